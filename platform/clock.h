@@ -1,0 +1,43 @@
+// Time behind an interface: the time of day, delays, and the one wait that every idle program
+// sleeps in. Tests use a fake that jumps to the deadline instead of sleeping.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+struct TimeOfDay {
+  uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
+  // Seconds since midnight, hundredths dropped.
+  int32_t SecondsOfDay() const { return hour * 3600 + minute * 60 + second; }
+};
+
+// Something a wait can be woken by: a descriptor to poll, or (in tests) a scripted source.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // True when a read would find data at once (already buffered or scripted).
+  virtual bool HasBufferedInput() = 0;
+  // The descriptor to poll, or -1 when there is none.
+  virtual int PollDescriptor() = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual TimeOfDay Now() = 0;
+  // Milliseconds on a clock that never goes back; deadlines are given on it.
+  virtual uint64_t MonotonicMs() = 0;
+  virtual void Delay(uint32_t milliseconds) = 0;
+  // Blocks until one of the sources has input or the monotonic clock reaches `deadline_ms`,
+  // whichever comes first. Returns at once when a source already has buffered input.
+  virtual void WaitForInput(std::span<InputSource* const> sources, uint64_t deadline_ms) = 0;
+};
+
+// The machine's clock; the process-wide instance unless a test installs another.
+Clock& SystemClock();
+Clock& CurrentClock();
+void SetCurrentClock(Clock* clock);  // nullptr puts the system clock back
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// DOS error numbers, the I/O results of the run time, and how Linux errors map onto them.
+#pragma once
+
+#include <source_location>
+
+namespace platform {
+
+enum DosError : int {
+  kNoError = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInvalidDrive = 15,
+  kReadPastEnd = 100,
+  kDiskFull = 101,
+  kFileNotAssigned = 102,
+  kFileNotOpen = 103,
+  kFileNotOpenForInput = 104,
+  kFileNotOpenForOutput = 105,
+  kInvalidNumericFormat = 106,
+  kWriteProtected = 150,
+  kDriveNotReady = 152,
+  kGeneralFailure = 162,
+};
+
+// The DOS number for an errno value; anything without a closer match is a general failure.
+int DosErrorFromErrno(int error);
+
+// Ends the program with a run-time error when `result` is not kNoError.
+void CheckIo(int result, std::source_location where = std::source_location::current());
+
+}  // namespace platform

@@ -1,0 +1,183 @@
+#include "platform/dos_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos_error.h"
+#include "shared/case_text.h"
+
+namespace platform {
+
+namespace {
+
+int LastError() { return DosErrorFromErrno(errno); }
+
+}  // namespace
+
+std::string ResolveDosPath(std::string_view name) {
+  std::string path(name);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) return path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return path;  // the common case: spelled as it is stored
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return path;
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (shared::SameTextIgnoringCase(entry->d_name, base)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  if (found.empty()) return path;
+  return slash == std::string::npos ? found : directory + found;
+}
+
+bool PathExists(std::string_view name) {
+  struct stat st;
+  return ::stat(ResolveDosPath(name).c_str(), &st) == 0;
+}
+
+int EraseFile(std::string_view name) {
+  std::string path = ResolveDosPath(name);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
+  return ::unlink(path.c_str()) == 0 ? kNoError : LastError();
+}
+
+int RenameFile(std::string_view from, std::string_view to) {
+  std::string source = ResolveDosPath(from);
+  std::string target = ResolveDosPath(to);
+  return ::rename(source.c_str(), target.c_str()) == 0 ? kNoError : LastError();
+}
+
+DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+DosFile::~DosFile() { Close(); }
+
+int DosFile::Open(std::string_view name, Access access) {
+  Close();
+  std::string path = ResolveDosPath(name);
+  int flags = (access == Access::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return LastError();
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return kAccessDenied;
+  }
+  fd_ = fd;
+  return kNoError;
+}
+
+int DosFile::Create(std::string_view name) {
+  Close();
+  std::string path = ResolveDosPath(name);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return LastError();
+  fd_ = fd;
+  return kNoError;
+}
+
+void DosFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int DosFile::Read(void* buffer, size_t size, size_t* got) {
+  *got = 0;
+  if (fd_ < 0) return kFileNotOpen;
+  while (true) {
+    ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) {
+      *got = static_cast<size_t>(n);
+      return kNoError;
+    }
+    if (errno != EINTR) return LastError();
+  }
+}
+
+int DosFile::Write(const void* buffer, size_t size) {
+  if (fd_ < 0) return kFileNotOpen;
+  const char* bytes = static_cast<const char*>(buffer);
+  while (size > 0) {
+    ssize_t n = ::write(fd_, bytes, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (n == 0) return kDiskFull;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return kNoError;
+}
+
+int DosFile::Seek(uint64_t offset) {
+  if (fd_ < 0) return kFileNotOpen;
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? LastError() : kNoError;
+}
+
+int DosFile::SeekToEnd() {
+  if (fd_ < 0) return kFileNotOpen;
+  return ::lseek(fd_, 0, SEEK_END) < 0 ? LastError() : kNoError;
+}
+
+int DosFile::Size(uint64_t* size) {
+  *size = 0;
+  if (fd_ < 0) return kFileNotOpen;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return LastError();
+  *size = static_cast<uint64_t>(st.st_size);
+  return kNoError;
+}
+
+int DosFile::Truncate(uint64_t size) {
+  if (fd_ < 0) return kFileNotOpen;
+  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? kNoError : LastError();
+}
+
+int DosFile::Sync() {
+  if (fd_ < 0) return kFileNotOpen;
+  return ::fsync(fd_) == 0 ? kNoError : LastError();
+}
+
+int DosFile::LockWait() {
+  if (fd_ < 0) return kFileNotOpen;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) return LastError();
+  }
+  return kNoError;
+}
+
+int DosFile::TryLock() {
+  if (fd_ < 0) return kFileNotOpen;
+  return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 ? kNoError : LastError();
+}
+
+void DosFile::Unlock() {
+  if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// Files as DOS programs see them: a name without regard to case, an open handle with its own
+// position, and every failure as a DOS error number (the I/O result) instead of an errno.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The path a DOS-style name stands for. "\" and "/" both separate directories. The last part is
+// matched without regard to case in its directory: an existing file under any case is used; when
+// none exists, the name is kept as written (so new files get the program's own spelling).
+std::string ResolveDosPath(std::string_view name);
+
+// The attribute test: true when the name exists, a directory included.
+bool PathExists(std::string_view name);
+
+// Erase and rename, by DOS-style names; the result is the I/O result.
+int EraseFile(std::string_view name);
+int RenameFile(std::string_view from, std::string_view to);
+
+// One open file. Every call returns the I/O result: 0, or the DOS error number.
+class DosFile {
+ public:
+  enum class Access { kRead, kReadWrite };
+
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  ~DosFile();
+
+  // Opens an existing file; a directory cannot be opened (access denied).
+  int Open(std::string_view name, Access access);
+  // Creates the file, or empties an existing one, for reading and writing.
+  int Create(std::string_view name);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads up to `size` bytes; `*got` tells how many came (0 at the end of the file).
+  int Read(void* buffer, size_t size, size_t* got);
+  // Writes all `size` bytes, or fails (a disk that fills up is error 101).
+  int Write(const void* buffer, size_t size);
+  int Seek(uint64_t offset);
+  int SeekToEnd();
+  int Size(uint64_t* size);
+  int Truncate(uint64_t size);
+  // Forces the data to the disk, so that a rename after it cannot expose a file without content.
+  int Sync();
+
+  // Advisory exclusive lock on the whole file, shared by every program of the suite. LockWait
+  // waits for it; TryLock fails at once (error 150, as DOS reports a sharing fault) when another
+  // program holds it.
+  int LockWait();
+  int TryLock();
+  void Unlock();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/program_exit.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+ExitProcedure ExitProc = nullptr;
+int ExitCode = 0;
+int ErrorNumber = 0;
+
+namespace {
+
+// A stand-in for the DOS code address: the file's name hashed into a segment, the line as offset.
+uint32_t LocationOf(const std::source_location& where) {
+  uint32_t segment = 0;
+  for (const char* p = where.file_name(); *p; ++p) segment = segment * 31 + static_cast<uint8_t>(*p);
+  return ((segment & 0xFFFF) << 16) | (where.line() & 0xFFFF);
+}
+
+}  // namespace
+
+void Halt(int exit_code) { throw ProgramEnd{exit_code, 0, 0}; }
+
+void RunError(int error_number, std::source_location where) {
+  throw ProgramEnd{error_number, error_number, LocationOf(where)};
+}
+
+std::string RuntimeErrorText(int error_number, uint32_t location) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", error_number & 0xFF,
+                static_cast<unsigned>(location >> 16), static_cast<unsigned>(location & 0xFFFF));
+  return text;
+}
+
+int RunProgram(const std::function<void()>& body) {
+  ExitCode = 0;
+  ErrorNumber = 0;
+  uint32_t location = 0;
+  try {
+    body();
+  } catch (const ProgramEnd& end) {
+    ExitCode = end.exit_code;
+    ErrorNumber = end.error_number;
+    location = end.location;
+  }
+  // Each procedure takes itself out of the slot before it runs, so a procedure that ends the
+  // program again cannot run twice; its new code (or error) replaces the old one.
+  while (ExitProc != nullptr) {
+    ExitProcedure procedure = ExitProc;
+    ExitProc = nullptr;
+    try {
+      procedure();
+    } catch (const ProgramEnd& end) {
+      ExitCode = end.exit_code;
+      ErrorNumber = end.error_number;
+      location = end.location;
+    }
+  }
+  if (ErrorNumber != 0) {
+    std::string report = RuntimeErrorText(ErrorNumber, location) + "\r\n";
+    std::fwrite(report.data(), 1, report.size(), stderr);
+    std::fflush(stderr);
+  }
+  return ExitCode & 0xFF;
+}
+
+}  // namespace platform

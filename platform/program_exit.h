@@ -1,0 +1,50 @@
+// Program end as the DOS run time had it: Halt and RunError unwind to the program's main, which
+// runs the chain of exit procedures, prints the run-time error report when there is one, and
+// returns the exit code.
+//
+// The chain is one global slot, `ExitProc`. A procedure that wants to run at program end keeps the
+// slot's old value and puts itself in; when it runs, it puts the old value back, and the end of
+// the program keeps calling whatever the slot holds until it is empty.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <source_location>
+#include <string>
+
+namespace platform {
+
+using ExitProcedure = void (*)();
+
+// The current head of the exit chain; empty when nothing is registered.
+extern ExitProcedure ExitProc;
+
+// The exit code of the ending program, readable by exit procedures.
+extern int ExitCode;
+
+// The run-time error number of the ending program, 0 when it ends normally.
+extern int ErrorNumber;
+
+// Thrown by Halt and RunError; only RunProgram catches it.
+struct ProgramEnd {
+  int exit_code;
+  int error_number;  // 0 for Halt
+  uint32_t location;  // segment:offset of the failing call, for the report
+};
+
+// Ends the program with an exit code; does not return.
+[[noreturn]] void Halt(int exit_code);
+
+// Ends the program with a run-time error; does not return.
+[[noreturn]] void RunError(int error_number,
+                           std::source_location where = std::source_location::current());
+
+// "Runtime error 002 at 0012:03F4." as the report reads (without the line end).
+std::string RuntimeErrorText(int error_number, uint32_t location);
+
+// Runs `body` as the program: catches its end, runs the exit chain (procedures that end the
+// program themselves replace the exit code), writes the run-time error report on standard error
+// and returns the exit code for main.
+int RunProgram(const std::function<void()>& body);
+
+}  // namespace platform

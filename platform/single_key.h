@@ -1,0 +1,11 @@
+// One key read from standard input without echo, for programs that have no full-screen console:
+// from the terminal in raw mode when standard input is one, else one byte of the input.
+#pragma once
+
+namespace platform {
+
+// The key's character; an extended key (a terminal sequence such as an arrow) reads as 0.
+// The end of the input reads as Ctrl-Z.
+char ReadSingleKey();
+
+}  // namespace platform

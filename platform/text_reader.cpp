@@ -1,0 +1,44 @@
+#include "platform/text_reader.h"
+
+#include "platform/dos_error.h"
+#include "platform/program_exit.h"
+
+namespace platform {
+
+int TextReader::Open(std::string_view name) {
+  position_ = filled_ = 0;
+  return file_.Open(name, DosFile::Access::kRead);
+}
+
+bool TextReader::Fill() {
+  if (position_ < filled_) return true;
+  if (!file_.IsOpen()) RunError(kFileNotOpenForInput);
+  size_t got = 0;
+  CheckIo(file_.Read(buffer_.data(), buffer_.size(), &got));
+  position_ = 0;
+  filled_ = got;
+  return got > 0;
+}
+
+bool TextReader::AtEnd() { return !Fill() || buffer_[position_] == kCtrlZ; }
+
+char TextReader::ReadChar() {
+  if (!Fill()) return kCtrlZ;
+  return buffer_[position_++];
+}
+
+std::string TextReader::ReadLine() {
+  std::string line;
+  while (!AtEnd()) {
+    char c = buffer_[position_++];
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (Fill() && buffer_[position_] == '\n') ++position_;
+      break;
+    }
+    if (line.size() < 255) line.push_back(c);
+  }
+  return line;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// Writing a DOS text file: created anew, or appended to (continuing at its end, or at a Ctrl-Z
+// within its last 128 bytes, where the file is cut). Output is buffered and reaches the file when
+// the buffer fills or the file is closed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/dos_file.h"
+
+namespace platform {
+
+class TextWriter {
+ public:
+  TextWriter() = default;
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+  // An unclosed writer drops what it buffered: closing is where a write error can be reported.
+  ~TextWriter() = default;
+
+  // Creates the file, or empties an existing one. Returns the I/O result.
+  int Create(std::string_view name);
+
+  // Opens an existing file for appending. Several programs may append to one file at once: the
+  // writer holds an exclusive lock from before the Ctrl-Z cut until Close, so their texts never
+  // interleave. Returns the I/O result (2 when the file does not exist).
+  int Append(std::string_view name);
+
+  // Buffered writes; the result is the I/O result of any flush they caused.
+  int Write(std::string_view text);
+  int WriteChar(char c);
+  int WriteLine(std::string_view text);  // the text and CR LF
+
+  // Writes out the buffer and closes the file (releasing the lock). Returns the I/O result.
+  int Close();
+  bool IsOpen() const { return file_.IsOpen(); }
+
+ private:
+  int Flush();
+
+  DosFile file_;
+  std::string buffer_;
+};
+
+}  // namespace platform
