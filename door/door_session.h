@@ -1,0 +1,80 @@
+// The one global record of a door session: every field the runtime and the door program share,
+// from program load to program end, in declaration order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/program_exit.h"
+
+namespace door {
+
+struct DoorSession {
+  std::string ConfigFileName = "door.cfg";
+  int16_t PortNumber = 1;
+  std::string ProgramTitle;
+  std::string OutOfTimeText;
+  uint8_t NodeNumber = 0;
+  std::string MorePromptText;
+  std::string PausePromptText;
+  bool AutoPause = false;
+  uint8_t CurFore = 0;
+  uint8_t CurBack = 0;
+  uint8_t StatusFore = 14;
+  uint8_t StatusBack = 5;
+  bool StatusLineOn = true;
+  bool LocalMode = false;
+  std::string UserName;
+  std::string UserFirstName;
+  std::string UserLastName;
+  std::string UserLocation;
+  std::string UserPhone;
+  std::string SysopFirstName;
+  std::string SysopLastName;
+  std::string ConfigLine1;
+  uint16_t MaxMinutes = 0;
+  int16_t SecurityLevel = 0;
+  uint16_t PortRate = 0;
+  bool KeyFromRemote = false;
+  bool ChatAllowed = false;
+  int16_t IdleMinutes = 5;
+  bool WinOs2Present = false;
+  bool DesqviewPresent = false;
+  bool ChatEndRequest = false;
+  int16_t LineCount = 0;
+  int16_t MinutesAllowed = 0;
+  platform::ExitProcedure PreviousExitHandler = nullptr;
+  bool StatusRedraw = false;
+  uint16_t StartHour = 0;
+  uint16_t StartMinute = 0;
+  uint16_t StartSecond = 0;
+  bool InChat = false;
+  bool TimeLimitOn = false;
+  bool HungUp = false;
+  uint8_t GraphicsLevel = 0;
+  uint8_t MinMinutesLeft = 0;
+  std::string DropFileDir;
+  uint8_t DropFileType = 0;
+  bool Graphics = false;
+  uint8_t PortStatus = 0;
+  std::string NumberText;
+  char PendingKey = '\0';
+  bool KeyPending = false;
+  int32_t LastActivity = 0;
+  std::string AnsiParams;
+  bool AnsiEscape = false;
+  bool AnsiInCsi = false;
+  bool AnsiBold = false;
+  int16_t AnsiParam[4] = {0, 0, 0, 0};
+  uint8_t AnsiSavedColumn = 0;
+  uint8_t AnsiSavedRow = 0;
+  uint8_t AnsiFore = 15;
+  uint8_t AnsiBack = 0;
+  uint8_t AnsiSavedAttr = 0;
+  int16_t KeyPollCount = 0;
+};
+
+// The session of this program.
+extern DoorSession Session;
+
+}  // namespace door

@@ -1,0 +1,37 @@
+// The caller's line: the eight operations of a FOSSIL driver behind one interface. The runtime
+// calls them only when the session is not local. Backends: a serial device, an inherited socket
+// or terminal, standard input/output, TCP, and a test double.
+#pragma once
+
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace door {
+
+class Port : public platform::InputSource {
+ public:
+  // Opens the line at the session's rate; false when it cannot be had ("no driver").
+  virtual bool PortOpen() = 0;
+  // Releases the line without dropping DTR or closing the caller's connection.
+  virtual void PortClose() = 0;
+  // Returns when everything sent so far has left the transmit buffer.
+  virtual void PortDrain() = 0;
+  // Queues the bytes for sending; the layer buffers and sends them when the door waits, pauses or
+  // the buffer fills.
+  virtual void PortSend(std::string_view text) = 0;
+  virtual bool PortCharReady() = 0;
+  // The next received byte, or NUL when none is waiting.
+  virtual char PortReadChar() = 0;
+  virtual bool PortCarrier() = 0;
+  // Lowers DTR so that the modem hangs up (a socket is shut down).
+  virtual void PortDropDtr() = 0;
+  // Sends what the layer still buffers; called before every wait.
+  virtual void PortFlush() = 0;
+};
+
+// The port of this session; installed before DoorStart (a backend, or a test double).
+Port& ThePort();
+void InstallPort(Port* port);
+
+}  // namespace door
