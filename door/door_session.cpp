@@ -1,0 +1,7 @@
+#include "door/door_session.h"
+
+namespace door {
+
+DoorSession Session;
+
+}  // namespace door
