@@ -13,6 +13,9 @@ struct TimeOfDay {
   int32_t SecondsOfDay() const { return hour * 3600 + minute * 60 + second; }
 };
 
+// A deadline that never comes: the wait ends only on input.
+inline constexpr uint64_t kNoDeadline = UINT64_MAX;
+
 // Something a wait can be woken by: a descriptor to poll, or (in tests) a scripted source.
 class InputSource {
  public:
@@ -30,8 +33,9 @@ class Clock {
   // Milliseconds on a clock that never goes back; deadlines are given on it.
   virtual uint64_t MonotonicMs() = 0;
   virtual void Delay(uint32_t milliseconds) = 0;
-  // Blocks until one of the sources has input or the monotonic clock reaches `deadline_ms`,
-  // whichever comes first. Returns at once when a source already has buffered input.
+  // Blocks until one of the sources has input or the monotonic clock reaches `deadline_ms`
+  // (kNoDeadline: no time limit), whichever comes first. Returns at once when a source already has
+  // buffered input. A signal may end the wait early, so callers look again and wait again.
   virtual void WaitForInput(std::span<InputSource* const> sources, uint64_t deadline_ms) = 0;
 };
 

@@ -2,6 +2,8 @@
 // terminal that shows the screen. DOS programs had exactly one; so do ours.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -10,6 +12,10 @@ namespace platform {
 struct ConsoleOptions {
   // Ctrl-C (Ctrl-Break) at a key read or screen write ends the program: "^C", exit code 255.
   bool ctrl_break_ends_program = true;
+  // Where the keys come from (-1: no keyboard, the key input has ended) and where the screen is
+  // drawn (-1: nowhere, the screen is kept in memory only).
+  int input_descriptor = 0;
+  int output_descriptor = 1;
 };
 
 class Console {
@@ -17,24 +23,44 @@ class Console {
   virtual ~Console() = default;
   virtual Screen& GetScreen() = 0;
   virtual Keyboard& GetKeyboard() = 0;
-  // Draws what changed on the screen onto the terminal. Programs call it when they wait for a
-  // key or pause; Keyboard::ReadKey and Clock delays through the console do it themselves.
+  // Draws what changed on the screen onto the terminal, after CheckBreak. Programs call it when
+  // they wait for a key or pause; Keyboard::ReadKey, Keyboard::WaitForInput and Delay do it
+  // themselves.
   virtual void Flush() = 0;
+  // Ends the program when a Ctrl-Break is pending and the console's options catch it (see
+  // BreakProgram). Writers call it after their writes, as the DOS console checked at every write.
+  virtual void CheckBreak() = 0;
   // Ends the terminal session: restores the terminal and leaves the last picture readable.
   virtual void Shutdown() = 0;
 };
 
-// The process's console; StartConsole (or a test) installs it.
+// The process's console; StartConsole (or a test) installs it. Before that, and after
+// InstallConsole(nullptr), it is a console of its own with a screen in memory and no keys.
 Console& TheConsole();
 void InstallConsole(Console* console);
 
 // Sets up the console of a program on the real standard input and output: raw keyboard, the
 // screen drawn on the terminal when standard output is one, the terminal restored on every way
-// out (normal end, run-time error, Ctrl-Break, SIGTERM, SIGHUP).
+// out (normal end, run-time error, Ctrl-Break, SIGTERM, SIGHUP). Its exit procedure shuts the
+// console down; call StartConsole before any other exit procedure is put in the chain, so that it
+// runs last. A second call changes nothing.
 void StartConsole(const ConsoleOptions& options);
 
+inline constexpr int kCtrlBreakExitCode = 255;
+
+// Ctrl-Break: the keys waiting are thrown away, "^C" and a line end are written at the cursor,
+// and the program ends with kCtrlBreakExitCode (the exit chain draws the last picture).
+[[noreturn]] void BreakProgram(Console& console);
+
+// Draws the console, then waits; Ctrl-Break is checked first.
+void Delay(uint32_t milliseconds);
+
 // Shorthands for the console's screen and keyboard.
-inline Screen& TheScreen() { return TheConsole().GetScreen(); }
-inline Keyboard& TheKeyboard() { return TheConsole().GetKeyboard(); }
+inline Screen& TheScreen() {
+  return TheConsole().GetScreen();
+}
+inline Keyboard& TheKeyboard() {
+  return TheConsole().GetKeyboard();
+}
 
 }  // namespace platform

@@ -18,6 +18,25 @@ namespace {
 
 int LastError() { return DosErrorFromErrno(errno); }
 
+// The directory part of a resolved path, "." when it has none.
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+bool DirectoryOfExists(const std::string& path) {
+  struct stat st;
+  return ::stat(DirectoryOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The I/O result of a failed call on `path`. Linux has ENOENT both for a missing file and for a
+// missing directory on the way to it; DOS tells them apart as file not found and path not found.
+int PathError(const std::string& path) {
+  int error = errno;
+  if (error == ENOENT && !DirectoryOfExists(path)) return kPathNotFound;
+  return DosErrorFromErrno(error);
+}
+
 }  // namespace
 
 std::string ResolveDosPath(std::string_view name) {
@@ -26,7 +45,7 @@ std::string ResolveDosPath(std::string_view name) {
     if (c == '\\') c = '/';
   }
   size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string directory = DirectoryOf(path);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return path;
   struct stat st;
@@ -54,13 +73,18 @@ int EraseFile(std::string_view name) {
   std::string path = ResolveDosPath(name);
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
-  return ::unlink(path.c_str()) == 0 ? kNoError : LastError();
+  return ::unlink(path.c_str()) == 0 ? kNoError : PathError(path);
 }
 
 int RenameFile(std::string_view from, std::string_view to) {
   std::string source = ResolveDosPath(from);
   std::string target = ResolveDosPath(to);
-  return ::rename(source.c_str(), target.c_str()) == 0 ? kNoError : LastError();
+  if (::rename(source.c_str(), target.c_str()) == 0) return kNoError;
+  int error = errno;
+  if (error == ENOENT && (!DirectoryOfExists(source) || !DirectoryOfExists(target))) {
+    return kPathNotFound;
+  }
+  return DosErrorFromErrno(error);
 }
 
 DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
@@ -81,7 +105,7 @@ int DosFile::Open(std::string_view name, Access access) {
   std::string path = ResolveDosPath(name);
   int flags = (access == Access::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   int fd = ::open(path.c_str(), flags);
-  if (fd < 0) return LastError();
+  if (fd < 0) return PathError(path);
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
@@ -95,7 +119,7 @@ int DosFile::Create(std::string_view name) {
   Close();
   std::string path = ResolveDosPath(name);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return LastError();
+  if (fd < 0) return PathError(path);
   fd_ = fd;
   return kNoError;
 }
@@ -178,6 +202,14 @@ int DosFile::TryLock() {
 
 void DosFile::Unlock() {
   if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+}
+
+bool DosFile::IsFileAt(std::string_view name) const {
+  if (fd_ < 0) return false;
+  struct stat open_file, named_file;
+  if (::fstat(fd_, &open_file) != 0) return false;
+  if (::stat(ResolveDosPath(name).c_str(), &named_file) != 0) return false;
+  return open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
 }  // namespace platform

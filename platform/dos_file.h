@@ -58,6 +58,10 @@ class DosFile {
   int TryLock();
   void Unlock();
 
+  // True while `name` stands for this open file; false once the file was erased or another file
+  // was renamed over its name. A lock taken on a file that has just been replaced guards nothing.
+  bool IsFileAt(std::string_view name) const;
+
  private:
   int fd_ = -1;
 };

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/key_decoder.h"
 
 namespace platform {
 
@@ -17,6 +20,9 @@ class KeyInput : public InputSource {
   virtual bool ReadAvailable(std::string& bytes) = 0;
 };
 
+// The exit code of a program whose key input has ended while it waits for a key.
+inline constexpr int kEndOfKeysExitCode = 255;
+
 class Keyboard {
  public:
   // `decode` turns terminal sequences into PC keys; without it every byte is a key of its own
@@ -26,18 +32,49 @@ class Keyboard {
   // A key byte is waiting (reads and decodes what the input has, without blocking).
   bool KeyPressed();
   // The next key byte; waits (through the current clock) until there is one.
+  //
+  // When the input has ended and no key is left, the program ends with kEndOfKeysExitCode: no key
+  // can come any more, so waiting would hang for ever, and a made-up key (Enter, Esc, Ctrl-Z)
+  // could be taken by the program as an answer or keep it going round a loop. 255 is the code of
+  // a program that was broken off, which is what this is.
   char ReadKey();
-  // Throws away every key byte waiting.
+  // Throws away every key byte waiting, those the input has ready included.
   void DiscardWaiting();
+
+  // Sleeps until a key byte is waiting, one of `others` has input or `deadline_ms` comes. The
+  // wait hook runs first; a half-received key sequence and the wake source also end the sleep.
+  // Returns at once when a key byte is waiting. May return early: callers look again.
+  void WaitForInput(std::span<InputSource* const> others, uint64_t deadline_ms);
+
+  // True when the input said at its last read that it has ended; the keys read before may still
+  // be waiting.
+  bool AtEndOfInput() const { return at_end_; }
+
+  // Runs before every wait for input: the console draws its screen there.
+  void SetWaitHook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
+  // With a handler, Ctrl-C is Ctrl-Break and no key: the moment it is read the handler runs (it is
+  // expected to end the program). Without one, Ctrl-C is the key 3.
+  void SetBreakHandler(std::function<void()> handler) { break_handler_ = std::move(handler); }
+  // One more source that wakes every wait (the console's signal notice); nullptr for none.
+  void SetWakeSource(InputSource* source) { wake_source_ = source; }
 
   KeyInput& Input() { return input_; }
 
  private:
+  // Reads what the input has and decodes it; runs the break handler on a Ctrl-C.
+  void Pump();
+  // Queues decoded key bytes; true when a Ctrl-C was among them and taken out.
+  bool Append(const std::string& keys);
+
   KeyInput& input_;
   bool decode_;
-  std::string raw_;         // terminal bytes not yet decoded
-  std::deque<char> keys_;   // decoded PC key bytes
-  uint64_t escape_since_ = 0;
+  bool at_end_ = false;
+  KeyDecoder decoder_;
+  std::deque<char> keys_;      // decoded PC key bytes
+  bool after_prefix_ = false;  // the last key byte taken in was the 0 of an extended key
+  std::function<void()> wait_hook_;
+  std::function<void()> break_handler_;
+  InputSource* wake_source_ = nullptr;
 };
 
 }  // namespace platform

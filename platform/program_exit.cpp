@@ -58,6 +58,8 @@ int RunProgram(const std::function<void()>& body) {
     }
   }
   if (ErrorNumber != 0) {
+    // What the program wrote before it failed comes first on the console, the report after it.
+    std::fflush(stdout);
     std::string report = RuntimeErrorText(ErrorNumber, location) + "\r\n";
     std::fwrite(report.data(), 1, report.size(), stderr);
     std::fflush(stderr);

@@ -27,7 +27,8 @@ class Screen {
   Screen();
 
   // The text window, in absolute 1-based screen coordinates, both corners included. A window
-  // that does not fit the screen is ignored. Setting it puts the cursor at its top left.
+  // that does not fit the screen, or whose right edge lies left of its left edge (bottom above
+  // top), is ignored. Setting it puts the cursor at its top left.
   void SetWindow(int left, int top, int right, int bottom);
   int WindowLeft() const { return left_; }
   int WindowTop() const { return top_; }
@@ -73,18 +74,22 @@ class Screen {
   int AbsoluteCursorRow() const { return top_ + row_ - 1; }
 
   CursorShape Shape() const { return shape_; }
-  void SetCursorShape(CursorShape shape) { shape_ = shape; }
+  void SetCursorShape(CursorShape shape);
 
   // BEL bytes written since the last call; the renderer turns them into the terminal's bell.
   int TakeBells();
 
-  // A change counter, raised by every change to cells, cursor or shape, so that a renderer can
-  // tell cheaply whether there is anything to draw.
+  // A change counter, raised by every change to cells, cursor or shape and by every BEL, so that
+  // a renderer can tell cheaply whether there is anything to draw.
   uint64_t Version() const { return version_; }
 
  private:
   Cell& CellAt(int column, int row) { return cells_[(row - 1) * kColumns + column - 1]; }
+  int WindowWidth() const { return right_ - left_ + 1; }
+  int WindowHeight() const { return bottom_ - top_ + 1; }
   void LineFeed();
+  // Fills columns left..right of an absolute row with blanks in the current attribute.
+  void BlankRow(int row, int left, int right);
 
   std::array<Cell, kColumns * kRows> cells_;
   int left_ = 1, top_ = 1, right_ = kColumns, bottom_ = kRows;

@@ -1,44 +1,53 @@
 #include "platform/single_key.h"
 
-#include <termios.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/fd_key_input.h"
+#include "platform/keyboard.h"
+#include "platform/terminal_mode.h"
 #include "platform/text_reader.h"
 
 namespace platform {
 
 namespace {
 
-// Reads one chunk: a key typed on a terminal arrives whole, a sequence included.
-ssize_t ReadChunk(char* buffer, size_t size) {
+char ReadByte() {
+  char byte;
   ssize_t n;
   do {
-    n = ::read(STDIN_FILENO, buffer, size);
+    n = ::read(STDIN_FILENO, &byte, 1);
   } while (n < 0 && errno == EINTR);
-  return n;
+  return n == 1 ? byte : kCtrlZ;
 }
 
 }  // namespace
 
 char ReadSingleKey() {
-  if (!::isatty(STDIN_FILENO)) {
-    char byte;
-    return ReadChunk(&byte, 1) == 1 ? byte : kCtrlZ;
+  if (!::isatty(STDIN_FILENO)) return ReadByte();
+  // Raw mode before anything else, so that a key typed right after the prompt is not echoed;
+  // signals wait meanwhile, so that none finds the terminal raw without the handler that puts it
+  // back. Ctrl-C keeps interrupting the program.
+  sigset_t all, before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  EnterRawMode(STDIN_FILENO, true);
+  RestoreTerminalOnSignals(true);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  // Kept from call to call: keys typed ahead wait for the next read.
+  static FdKeyInput input(STDIN_FILENO);
+  static Keyboard keyboard(input, true);
+  while (!keyboard.KeyPressed() && !keyboard.AtEndOfInput()) keyboard.WaitForInput({}, kNoDeadline);
+  char key = kCtrlZ;
+  if (keyboard.KeyPressed()) {
+    key = keyboard.ReadKey();
+    if (key == '\0' && keyboard.KeyPressed()) keyboard.ReadKey();  // the scan code
   }
-  termios saved;
-  ::tcgetattr(STDIN_FILENO, &saved);
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  char buffer[16];
-  ssize_t n = ReadChunk(buffer, sizeof buffer);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  if (n <= 0) return kCtrlZ;
-  return n == 1 ? buffer[0] : '\0';
+  RestoreTerminalMode();
+  return key;
 }
 
 }  // namespace platform

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// The key's character; an extended key (a terminal sequence such as an arrow) reads as 0.
+// The key's character; an extended key (a function or cursor key, whatever sequence the
+// terminal sends for it) reads as one key, 0. Keys typed ahead are kept for the next call.
 // The end of the input reads as Ctrl-Z.
 char ReadSingleKey();
 

@@ -1,5 +1,7 @@
 #include "platform/text_reader.h"
 
+#include <algorithm>
+
 #include "platform/dos_error.h"
 #include "platform/program_exit.h"
 
@@ -20,11 +22,12 @@ bool TextReader::Fill() {
   return got > 0;
 }
 
-bool TextReader::AtEnd() { return !Fill() || buffer_[position_] == kCtrlZ; }
-
-char TextReader::ReadChar() {
-  if (!Fill()) return kCtrlZ;
-  return buffer_[position_++];
+size_t TextReader::ReadBlock(char* buffer, size_t size) {
+  if (size == 0 || !Fill()) return 0;
+  size_t count = std::min(size, filled_ - position_);
+  std::copy_n(buffer_.data() + position_, count, buffer);
+  position_ += count;
+  return count;
 }
 
 std::string TextReader::ReadLine() {

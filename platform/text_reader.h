@@ -20,7 +20,7 @@ class TextReader {
   void Close() { file_.Close(); }
 
   // True at the physical end or when the next character is Ctrl-Z.
-  bool AtEnd();
+  bool AtEnd() { return (position_ >= filled_ && !Fill()) || buffer_[position_] == kCtrlZ; }
 
   // The next line without its line end, at most 255 characters; the rest of a longer line is
   // skipped. At the end of the text the line is empty. A read error ends the program.
@@ -28,10 +28,15 @@ class TextReader {
 
   // The next character; at the physical end it is Ctrl-Z (and stays so). A Ctrl-Z inside the
   // text is returned like any character: only AtEnd treats it as the end.
-  char ReadChar();
+  char ReadChar() { return (position_ < filled_ || Fill()) ? buffer_[position_++] : kCtrlZ; }
+
+  // The next characters as they are, Ctrl-Z included: at most `size`, and 0 only at the physical
+  // end. For callers that take the text a block at a time.
+  size_t ReadBlock(char* buffer, size_t size);
 
  private:
-  // Makes a character available; false at the physical end.
+  // Makes a character available; false at the physical end. The character calls above are
+  // inline because converters call them once per byte of a file.
   bool Fill();
 
   DosFile file_;

@@ -9,20 +9,17 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kBufferSize = 65536;
 constexpr uint64_t kCtrlZWindow = 128;
 
 }  // namespace
 
 int TextWriter::Create(std::string_view name) {
-  buffer_.clear();
-  buffer_.reserve(kBufferSize);
+  used_ = 0;
   return file_.Create(name);
 }
 
 int TextWriter::Append(std::string_view name) {
-  buffer_.clear();
-  buffer_.reserve(kBufferSize);
+  used_ = 0;
   if (int result = file_.Open(name, DosFile::Access::kReadWrite)) return result;
   uint64_t size = 0;
   int result = file_.LockWait();
@@ -46,23 +43,25 @@ int TextWriter::Append(std::string_view name) {
 }
 
 int TextWriter::Flush() {
-  if (buffer_.empty()) return kNoError;
+  if (used_ == 0) return kNoError;
   if (!file_.IsOpen()) return kFileNotOpenForOutput;
-  int result = file_.Write(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  int result = file_.Write(buffer_.data(), used_);
+  used_ = 0;
   return result;
 }
 
 int TextWriter::Write(std::string_view text) {
   if (!file_.IsOpen()) return kFileNotOpenForOutput;
-  buffer_.append(text);
-  return buffer_.size() >= kBufferSize ? Flush() : kNoError;
-}
-
-int TextWriter::WriteChar(char c) {
-  if (!file_.IsOpen()) return kFileNotOpenForOutput;
-  buffer_.push_back(c);
-  return buffer_.size() >= kBufferSize ? Flush() : kNoError;
+  while (!text.empty()) {
+    size_t part = std::min(text.size(), kBufferSize - used_);
+    std::copy_n(text.data(), part, buffer_.data() + used_);
+    used_ += part;
+    text.remove_prefix(part);
+    if (used_ == kBufferSize) {
+      if (int result = Flush()) return result;
+    }
+  }
+  return kNoError;
 }
 
 int TextWriter::WriteLine(std::string_view text) {

@@ -5,7 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/dos_file.h"
 
 namespace platform {
@@ -28,7 +30,15 @@ class TextWriter {
 
   // Buffered writes; the result is the I/O result of any flush they caused.
   int Write(std::string_view text);
-  int WriteChar(char c);
+  int WriteChar(char c) {  // inline: converters write most of a file one character at a time
+    if (!file_.IsOpen()) return kFileNotOpenForOutput;
+    // The count is tested from the register: the character's store may alias used_, and reading
+    // used_ back right after it would stall every call.
+    size_t used = used_ + 1;
+    buffer_[used - 1] = c;
+    used_ = used;
+    return used == kBufferSize ? Flush() : kNoError;
+  }
   int WriteLine(std::string_view text);  // the text and CR LF
 
   // Writes out the buffer and closes the file (releasing the lock). Returns the I/O result.
@@ -36,10 +46,13 @@ class TextWriter {
   bool IsOpen() const { return file_.IsOpen(); }
 
  private:
+  static constexpr size_t kBufferSize = 65536;
+
   int Flush();
 
   DosFile file_;
-  std::string buffer_;
+  std::vector<char> buffer_ = std::vector<char>(kBufferSize);
+  size_t used_ = 0;  // bytes of buffer_ not yet written out
 };
 
 }  // namespace platform

@@ -1,0 +1,85 @@
+#include "platform/keyboard.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/program_exit.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char kCtrlC = 0x03;
+
+}  // namespace
+
+Keyboard::Keyboard(KeyInput& input, bool decode) : input_(input), decode_(decode) {}
+
+bool Keyboard::KeyPressed() {
+  Pump();
+  return !keys_.empty();
+}
+
+char Keyboard::ReadKey() {
+  for (;;) {
+    Pump();
+    if (!keys_.empty()) {
+      char key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    if (at_end_) Halt(kEndOfKeysExitCode);
+    WaitForInput({}, kNoDeadline);
+  }
+}
+
+void Keyboard::DiscardWaiting() {
+  Pump();
+  keys_.clear();
+  after_prefix_ = false;
+  // A sequence half received stays with the decoder: its tail must not come out as characters.
+}
+
+void Keyboard::WaitForInput(std::span<InputSource* const> others, uint64_t deadline_ms) {
+  if (wait_hook_) wait_hook_();
+  Pump();
+  if (!keys_.empty()) return;
+  std::vector<InputSource*> sources;
+  if (!at_end_) sources.push_back(&input_);
+  if (wake_source_ != nullptr) sources.push_back(wake_source_);
+  sources.insert(sources.end(), others.begin(), others.end());
+  CurrentClock().WaitForInput(sources, std::min(deadline_ms, decoder_.Deadline()));
+}
+
+void Keyboard::Pump() {
+  std::string bytes;
+  at_end_ = !input_.ReadAvailable(bytes);  // asked every time: a test script may go on
+  std::string keys;
+  if (!decode_) {
+    keys = std::move(bytes);
+  } else if (at_end_) {
+    decoder_.Feed(bytes, CurrentClock().MonotonicMs(), keys);
+    decoder_.Finish(keys);
+  } else {
+    decoder_.Feed(bytes, CurrentClock().MonotonicMs(), keys);
+  }
+  if (Append(keys)) break_handler_();
+}
+
+bool Keyboard::Append(const std::string& keys) {
+  bool ctrl_c = false;
+  for (char key : keys) {
+    if (after_prefix_) {
+      after_prefix_ = false;  // a scan code, whatever its value
+    } else if (key == '\0') {
+      after_prefix_ = true;
+    } else if (key == kCtrlC && break_handler_) {
+      ctrl_c = true;
+      continue;
+    }
+    keys_.push_back(key);
+  }
+  return ctrl_c;
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// Appending to a text file that several programs write into at once, such as a log or a file of
+// records that every node of a board adds to.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// Appends `text` to the DOS text file `name` in one piece. An exclusive lock is held from before
+// the end is looked for until the file is closed, so texts of programs that append at once never
+// interleave. The text goes at the file's end, or at a Ctrl-Z within its last 128 bytes, where the
+// file is cut. A missing file is created, and an existing one is never emptied: of several
+// programs that find no file at once, all append to the one file the first of them made.
+// `header` is written in front of the text when the file is empty once the lock is held (after
+// the cut), so that exactly one writer starts a new file with it. Returns the I/O result.
+int AppendShared(std::string_view name, std::string_view header, std::string_view text);
+
+}  // namespace platform

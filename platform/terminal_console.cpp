@@ -1,0 +1,156 @@
+// The console of a program run on a real terminal (or on pipes): standard input as the keyboard,
+// the screen drawn on standard output when that is a terminal.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/fd_key_input.h"
+#include "platform/program_exit.h"
+#include "platform/signal_notice.h"
+#include "platform/terminal_mode.h"
+#include "platform/terminal_renderer.h"
+
+namespace platform {
+
+namespace {
+
+// What the terminal is left with when a signal ends the program in the middle of a picture:
+// plain colours, the cursor shown, the line below the picture.
+constexpr std::string_view kSignalLeaveBytes = "\x1b[0m\x1b[?25h\x1b[25H\r\n";
+
+class TerminalConsole final : public Console {
+ public:
+  explicit TerminalConsole(const ConsoleOptions& options)
+      : options_(options),
+        input_(options.input_descriptor),
+        keyboard_(input_, options.input_descriptor >= 0 && ::isatty(options.input_descriptor)),
+        draws_(options.output_descriptor >= 0 && ::isatty(options.output_descriptor)),
+        notice_(SignalNotice::Install(options.ctrl_break_ends_program)) {
+    // The handlers first: from the moment the terminal is raw, every way out puts it back.
+    RestoreTerminalOnSignals(!options.ctrl_break_ends_program);
+    if (options.input_descriptor >= 0) EnterRawMode(options.input_descriptor, false);
+    if (draws_) SetSignalLeaveBytes(options.output_descriptor, kSignalLeaveBytes);
+    keyboard_.SetWaitHook([this] { Flush(); });
+    keyboard_.SetWakeSource(&notice_);
+    if (options.ctrl_break_ends_program) keyboard_.SetBreakHandler([this] { BreakProgram(*this); });
+  }
+
+  Screen& GetScreen() override { return screen_; }
+  Keyboard& GetKeyboard() override { return keyboard_; }
+
+  void Flush() override {
+    CheckBreak();
+    if (!draws_ || shut_down_) return;
+    if (notice_.TakeResize()) {
+      // Some terminals rewrap or clear on a resize: what they show is no longer known.
+      size_known_ = false;
+      message_shown_ = false;
+      renderer_.Invalidate();
+    }
+    if (!size_known_) MeasureTerminal();
+    if (too_small_) {
+      if (!message_shown_) {
+        Send(SizeMessage());
+        message_shown_ = true;
+        renderer_.Invalidate();
+      }
+      return;
+    }
+    message_shown_ = false;
+    Send(renderer_.Render(screen_));
+  }
+
+  void CheckBreak() override {
+    if (!options_.ctrl_break_ends_program || shut_down_) return;
+    if (notice_.TakeInterrupt()) BreakProgram(*this);
+    keyboard_.KeyPressed();  // a Ctrl-C among the keys runs the break handler
+  }
+
+  void Shutdown() override {
+    if (shut_down_) return;
+    if (draws_) {
+      if (notice_.TakeResize() || !size_known_) MeasureTerminal();
+      Send(too_small_ ? std::string("\x1b[0m\x1b[?25h\r\n") : renderer_.Leave(screen_));
+    }
+    shut_down_ = true;
+    SetSignalLeaveBytes(-1, {});
+    RestoreTerminalMode();
+  }
+
+ private:
+  void MeasureTerminal() {
+    winsize size{};
+    size_known_ = true;
+    // A terminal that cannot tell its size (0 x 0) is taken to be large enough.
+    if (::ioctl(options_.output_descriptor, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 ||
+        size.ws_row == 0) {
+      too_small_ = false;
+      return;
+    }
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
+    too_small_ = columns_ < Screen::kColumns || rows_ < Screen::kRows;
+  }
+
+  std::string SizeMessage() const {
+    return "\x1b[0m\x1b[H\x1b[2JThis program needs a terminal of at least 80x25; this one is " +
+           std::to_string(columns_) + "x" + std::to_string(rows_) + ".";
+  }
+
+  // Writes everything; a terminal that cannot be written to any more is not drawn on again.
+  void Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t n = ::write(options_.output_descriptor, bytes.data(), bytes.size());
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<size_t>(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd writable{options_.output_descriptor, POLLOUT, 0};
+        ::poll(&writable, 1, -1);
+      } else {
+        draws_ = false;
+        return;
+      }
+    }
+  }
+
+  ConsoleOptions options_;
+  Screen screen_;
+  TerminalRenderer renderer_;
+  FdKeyInput input_;
+  Keyboard keyboard_;
+  bool draws_;
+  SignalNotice& notice_;
+  bool size_known_ = false;
+  bool too_small_ = false;
+  bool message_shown_ = false;
+  int columns_ = 0, rows_ = 0;
+  bool shut_down_ = false;
+};
+
+TerminalConsole* started_console = nullptr;
+ExitProcedure exit_proc_before_console = nullptr;
+
+void ShutDownConsoleAtExit() {
+  ExitProc = exit_proc_before_console;
+  started_console->Shutdown();
+}
+
+}  // namespace
+
+void StartConsole(const ConsoleOptions& options) {
+  if (started_console != nullptr) return;
+  // Never freed: signal handlers and the exit chain may reach it until the process is gone.
+  started_console = new TerminalConsole(options);
+  exit_proc_before_console = ExitProc;
+  ExitProc = ShutDownConsoleAtExit;
+  InstallConsole(started_console);
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+// A small console program for the pseudo-terminal tests.
+//   console_probe console  - starts the console, shows "ready" and a row of every byte, reads one
+//                            key and ends with its code (an extended key: its scan code); the key
+//                            "e" ends it with run-time error 5 instead.
+//   console_probe single   - reads two single keys and prints their codes.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/program_exit.h"
+#include "platform/single_key.h"
+
+namespace {
+
+void ConsoleProbe() {
+  platform::StartConsole(platform::ConsoleOptions{});
+  platform::Screen& screen = platform::TheScreen();
+  for (int row = 0; row < 4; ++row) {
+    std::string bytes;
+    for (int i = 0; i < 64; ++i) bytes += static_cast<char>(row * 64 + i);
+    screen.WriteDirect(1, 10 + row, bytes, 0x1F);
+  }
+  screen.Write("ready");
+  char key = platform::TheKeyboard().ReadKey();
+  if (key == 'e') platform::RunError(5);
+  if (key == '\0') key = platform::TheKeyboard().ReadKey();
+  platform::Halt(static_cast<unsigned char>(key));
+}
+
+void SingleKeyProbe() {
+  std::printf("ready\n");
+  std::fflush(stdout);
+  int first = static_cast<unsigned char>(platform::ReadSingleKey());
+  int second = static_cast<unsigned char>(platform::ReadSingleKey());
+  std::printf("keys %d %d\n", first, second);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string_view mode = argc > 1 ? argv[1] : "";
+  return platform::RunProgram([mode] {
+    if (mode == "console") ConsoleProbe();
+    if (mode == "single") SingleKeyProbe();
+  });
+}

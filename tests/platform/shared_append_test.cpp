@@ -1,0 +1,124 @@
+#include "platform/shared_append.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dos_error.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SharedAppendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("shared_append_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  void Put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SharedAppendTest, HeaderOnlyForAFileThatIsEmptyAfterTheCut) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;  // nothing: no file
+    std::string after;
+  };
+  const std::string far_ctrl_z = "x\x1A" + std::string(130, 'y');
+  const Case cases[] = {
+      {"missing file", std::nullopt, "H\r\nline\r\n"},
+      {"empty file", "", "H\r\nline\r\n"},
+      {"text", "old\r\n", "old\r\nline\r\n"},
+      {"Ctrl-Z at the end is cut", "old\r\n\x1A", "old\r\nline\r\n"},
+      {"the first Ctrl-Z of the last 128 bytes", "ab\x1A" "cd\x1A", "abline\r\n"},
+      {"only a Ctrl-Z", "\x1A", "H\r\nline\r\n"},
+      {"Ctrl-Z before the last 128 bytes stays", far_ctrl_z, far_ctrl_z + "line\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Path("LOG.TXT"));
+    if (c.before) Put("LOG.TXT", *c.before);
+    EXPECT_EQ(AppendShared(Path("LOG.TXT"), "H\r\n", "line\r\n"), kNoError);
+    EXPECT_EQ(Get("LOG.TXT"), c.after);
+  }
+}
+
+TEST_F(SharedAppendTest, AppendsToTheFileUnderAnyCaseOfItsName) {
+  Put("app.log", "old\r\n");
+  EXPECT_EQ(AppendShared(Path("APP.LOG"), "H\r\n", "new\r\n"), kNoError);
+  EXPECT_EQ(Get("app.log"), "old\r\nnew\r\n");
+  EXPECT_FALSE(fs::exists(Path("APP.LOG")));
+}
+
+TEST_F(SharedAppendTest, ADirectoryOfThatNameIsAccessDenied) {
+  fs::create_directory(Path("APPS.TXT"));
+  EXPECT_EQ(AppendShared(Path("APPS.TXT"), "", "record\r\n"), kAccessDenied);
+}
+
+TEST_F(SharedAppendTest, WritersAtOnceLeaveOneHeaderAndWholeTexts) {
+  constexpr int kWriters = 8;
+  constexpr int kTexts = 40;
+  const std::string name = Path("SHARED.LOG");
+  // Texts large enough that an unlocked write would be split and overlapped.
+  auto text_of = [](int writer, int n) {
+    return std::string(300, static_cast<char>('a' + writer)) + " " + std::to_string(n) + "\r\n";
+  };
+  std::vector<std::thread> writers;
+  std::vector<int> results(kWriters, kNoError);
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      for (int n = 0; n < kTexts && results[w] == kNoError; ++n) {
+        results[w] = AppendShared(name, "HEADER\r\n", text_of(w, n));
+      }
+    });
+  }
+  for (std::thread& t : writers) t.join();
+  for (int result : results) EXPECT_EQ(result, kNoError);
+
+  std::string content = Get("SHARED.LOG");
+  ASSERT_EQ(content.rfind("HEADER\r\n", 0), 0u);
+  content.erase(0, 8);
+  std::vector<int> next(kWriters, 0);
+  size_t at = 0;
+  int lines = 0;
+  while (at < content.size()) {
+    size_t end = content.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    std::string line = content.substr(at, end + 2 - at);
+    int w = line[0] - 'a';
+    ASSERT_GE(w, 0);
+    ASSERT_LT(w, kWriters);
+    // Each writer's texts are whole and in its own order.
+    EXPECT_EQ(line, text_of(w, next[w]));
+    ++next[w];
+    ++lines;
+    at = end + 2;
+  }
+  EXPECT_EQ(lines, kWriters * kTexts);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,319 @@
+// The console on a real (pseudo-)terminal: a probe program is run on it, typed at, signalled, and
+// the terminal's mode and the bytes it received are checked.
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr milliseconds kPatience{10'000};
+
+struct ProbeEnd {
+  bool exited = false;
+  int exit_code = -1;
+  int signal = 0;
+};
+
+class Probe {
+ public:
+  // With `keys_from_pipe` the probe's standard input is a pipe that KeyPipe() writes to; its
+  // output still goes to the terminal.
+  Probe(const char* mode, int columns, int rows, bool keys_from_pipe = false) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    int pipe_ends[2] = {-1, -1};
+    if (keys_from_pipe && ::pipe(pipe_ends) != 0) return;
+    child_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      if (keys_from_pipe) {
+        ::dup2(pipe_ends[0], STDIN_FILENO);
+        ::close(pipe_ends[0]);
+        ::close(pipe_ends[1]);
+      }
+      ::execl(CONSOLE_PROBE, CONSOLE_PROBE, mode, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (keys_from_pipe) {
+      ::close(pipe_ends[0]);
+      key_pipe_ = pipe_ends[1];
+    }
+  }
+  ~Probe() {
+    if (child_ > 0 && !end_) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+    CloseKeyPipe();
+  }
+
+  void CloseKeyPipe() {
+    if (key_pipe_ >= 0) ::close(key_pipe_);
+    key_pipe_ = -1;
+  }
+
+  bool Started() const { return child_ > 0 && master_ >= 0; }
+  const std::string& Output() const { return output_; }
+  int Master() const { return master_; }
+  pid_t Pid() const { return child_; }
+
+  void Type(std::string_view keys) {
+    ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  // Collects output until `text` is found at or after `from`.
+  bool WaitFor(std::string_view text, size_t from = 0) {
+    auto give_up = steady_clock::now() + kPatience;
+    while (output_.find(text, from) == std::string::npos) {
+      if (steady_clock::now() > give_up || !Collect(50))
+        return output_.find(text, from) != std::string::npos;
+    }
+    return true;
+  }
+
+  ProbeEnd WaitForEnd() {
+    auto give_up = steady_clock::now() + kPatience;
+    int status = 0;
+    while (!end_ && steady_clock::now() < give_up) {
+      Collect(20);
+      if (::waitpid(child_, &status, WNOHANG) == child_) end_ = true;
+    }
+    while (Collect(20)) {
+    }
+    ProbeEnd result;
+    if (!end_) return result;
+    result.exited = WIFEXITED(status);
+    if (result.exited) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+  }
+
+  termios Mode() const {
+    termios mode{};
+    ::tcgetattr(master_, &mode);
+    return mode;
+  }
+
+ private:
+  // Reads what the terminal has within `wait_ms`; false when nothing more can come.
+  bool Collect(int wait_ms) {
+    pollfd readable{master_, POLLIN, 0};
+    if (::poll(&readable, 1, wait_ms) <= 0) return !end_;
+    char buffer[4096];
+    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output_.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
+  pid_t child_ = -1;
+  int master_ = -1;
+  int key_pipe_ = -1;
+  bool end_ = false;
+  std::string output_;
+};
+
+// The mode a terminal starts in before any program changed it.
+termios FreshMode() {
+  int master, slave;
+  termios mode{};
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+    ::tcgetattr(slave, &mode);
+    ::close(slave);
+    ::close(master);
+  }
+  return mode;
+}
+
+void ExpectRaw(const termios& mode) {
+  EXPECT_EQ(mode.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(mode.c_iflag & (ICRNL | IXON), 0u);
+}
+
+void ExpectRestored(const termios& mode) {
+  termios fresh = FreshMode();
+  EXPECT_EQ(mode.c_lflag, fresh.c_lflag);
+  EXPECT_EQ(mode.c_iflag, fresh.c_iflag);
+  EXPECT_EQ(mode.c_oflag, fresh.c_oflag);
+  EXPECT_NE(mode.c_lflag & ICANON, 0u);
+}
+
+// What reaches the terminal is escape sequences, CR, LF, BEL and UTF-8 text without control
+// characters: no byte of a cell gets there raw.
+void ExpectOnlySafeBytes(std::string_view out) {
+  size_t i = 0;
+  while (i < out.size()) {
+    auto byte = static_cast<unsigned char>(out[i]);
+    if (byte == 0x1B) {
+      ASSERT_LT(i + 1, out.size()) << "a lone ESC at the end";
+      if (out[i + 1] == '[') {
+        size_t j = i + 2;
+        while (j < out.size() && static_cast<unsigned char>(out[j]) >= 0x20 &&
+               static_cast<unsigned char>(out[j]) <= 0x3F) {
+          ++j;
+        }
+        ASSERT_LT(j, out.size()) << "an unfinished sequence at " << i;
+        ASSERT_GE(static_cast<unsigned char>(out[j]), 0x40) << "a broken sequence at " << i;
+        ASSERT_LE(static_cast<unsigned char>(out[j]), 0x7E) << "a broken sequence at " << i;
+        i = j + 1;
+      } else {
+        i += 2;
+      }
+      continue;
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+      ASSERT_TRUE(byte == '\r' || byte == '\n' || byte == '\a')
+          << "control byte " << int{byte} << " at " << i;
+      ++i;
+      continue;
+    }
+    if (byte < 0x80) {
+      ++i;
+      continue;
+    }
+    // A UTF-8 character; its code point must not be a C1 control.
+    int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+    ASSERT_NE(length, 0) << "not UTF-8 at " << i;
+    ASSERT_LE(i + length, out.size());
+    char32_t code_point = byte & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(out[i + k]);
+      ASSERT_EQ(next & 0xC0, 0x80) << "not UTF-8 at " << i;
+      code_point = (code_point << 6) | (next & 0x3F);
+    }
+    ASSERT_FALSE(code_point >= 0x80 && code_point <= 0x9F) << "C1 control at " << i;
+    i += length;
+  }
+}
+
+TEST(TerminalConsoleTest, RawWhileRunningRestoredAfterANormalEnd) {
+  Probe probe("console", 80, 25);
+  ASSERT_TRUE(probe.Started());
+  ASSERT_TRUE(probe.WaitFor("ready")) << probe.Output();
+  ExpectRaw(probe.Mode());
+  probe.Type("\x1b[A");
+  ProbeEnd end = probe.WaitForEnd();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.exit_code, 0x48);  // Up, decoded from the terminal's sequence
+  ExpectRestored(probe.Mode());
+  ExpectOnlySafeBytes(probe.Output());
+  // The picture stays: the program leaves with colours reset, the cursor shown, below it.
+  EXPECT_NE(probe.Output().rfind("\x1b[0m\x1b[?25h"), std::string::npos);
+  EXPECT_EQ(probe.Output().substr(probe.Output().size() - 2), "\r\n");
+  EXPECT_EQ(probe.Output().find("\x1b[?1049h"), std::string::npos);  // no alternate screen
+}
+
+TEST(TerminalConsoleTest, RestoredWhenASignalEndsTheProgram) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    Probe probe("console", 80, 25);
+    ASSERT_TRUE(probe.Started());
+    ASSERT_TRUE(probe.WaitFor("ready")) << probe.Output();
+    ExpectRaw(probe.Mode());
+    ::kill(probe.Pid(), signal);
+    ProbeEnd end = probe.WaitForEnd();
+    EXPECT_FALSE(end.exited);
+    EXPECT_EQ(end.signal, signal);
+    ExpectRestored(probe.Mode());
+    ExpectOnlySafeBytes(probe.Output());
+  }
+}
+
+TEST(TerminalConsoleTest, CtrlBreakAndRunTimeErrorEndTheProgramAndRestore) {
+  struct Case {
+    const char* key;
+    int exit_code;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"\x03", 255, "^C"}, Case{"e", 5, "Runtime error 005 at "}}) {
+    SCOPED_TRACE(c.exit_code);
+    Probe probe("console", 80, 25);
+    ASSERT_TRUE(probe.Started());
+    ASSERT_TRUE(probe.WaitFor("ready")) << probe.Output();
+    size_t after_ready = probe.Output().size();
+    probe.Type(c.key);
+    ProbeEnd end = probe.WaitForEnd();
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.exit_code, c.exit_code);
+    EXPECT_NE(probe.Output().find(c.shown, after_ready), std::string::npos) << probe.Output();
+    ExpectRestored(probe.Mode());
+  }
+}
+
+TEST(TerminalConsoleTest, KeysFromAPipe) {
+  // SIGINT is Ctrl-Break when the keys do not come from the terminal. The end of the keys ends the
+  // waiting program, without a "^C" since nobody pressed anything.
+  struct Case {
+    const char* name;
+    bool interrupt;
+    int exit_code;
+    bool shows_break;
+  };
+  for (const Case& c :
+       {Case{"SIGINT", true, 255, true}, Case{"end of the keys", false, 255, false}}) {
+    SCOPED_TRACE(c.name);
+    Probe probe("console", 80, 25, true);
+    ASSERT_TRUE(probe.Started());
+    ASSERT_TRUE(probe.WaitFor("ready")) << probe.Output();
+    size_t after_ready = probe.Output().size();
+    if (c.interrupt) {
+      ::kill(probe.Pid(), SIGINT);
+    } else {
+      probe.CloseKeyPipe();
+    }
+    ProbeEnd end = probe.WaitForEnd();
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.exit_code, c.exit_code);
+    EXPECT_EQ(probe.Output().find("^C", after_ready) != std::string::npos, c.shows_break);
+    ExpectRestored(probe.Mode());
+  }
+}
+
+TEST(TerminalConsoleTest, ASmallTerminalGetsAMessageUntilItGrows) {
+  Probe probe("console", 60, 20);
+  ASSERT_TRUE(probe.Started());
+  ASSERT_TRUE(probe.WaitFor("80x25; this one is 60x20.")) << probe.Output();
+  EXPECT_EQ(probe.Output().find("ready"), std::string::npos);
+  size_t after_message = probe.Output().size();
+  winsize size{};
+  size.ws_col = 100;
+  size.ws_row = 30;
+  ASSERT_EQ(::ioctl(probe.Master(), TIOCSWINSZ, &size), 0);
+  ASSERT_TRUE(probe.WaitFor("ready", after_message)) << probe.Output();
+  // Shrunk again while the program waits for a key: the message, with the new size.
+  size.ws_col = 70;
+  ASSERT_EQ(::ioctl(probe.Master(), TIOCSWINSZ, &size), 0);
+  ASSERT_TRUE(probe.WaitFor("this one is 70x30.", after_message)) << probe.Output();
+  probe.Type("x");
+  ProbeEnd end = probe.WaitForEnd();
+  EXPECT_EQ(end.exit_code, 'x');
+  ExpectOnlySafeBytes(probe.Output());
+}
+
+TEST(TerminalConsoleTest, SingleKeyReadsAnExtendedKeyAsOneKeyAndKeepsTypedAhead) {
+  Probe probe("single", 80, 25);
+  ASSERT_TRUE(probe.Started());
+  ASSERT_TRUE(probe.WaitFor("ready")) << probe.Output();
+  probe.Type("\x1b[Ax");
+  ASSERT_TRUE(probe.WaitFor("keys 0 120")) << probe.Output();
+  ProbeEnd end = probe.WaitForEnd();
+  EXPECT_EQ(end.exit_code, 0);
+  ExpectRestored(probe.Mode());
+}
+
+}  // namespace

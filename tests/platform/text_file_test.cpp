@@ -1,0 +1,202 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/program_exit.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
+#include "tests/platform/scratch_directory.h"
+
+namespace platform {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  TextReader reader;
+  EXPECT_EQ(reader.Open(path), kNoError);
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  return lines;
+}
+
+struct LinesCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(TextReaderTest, ReadsLinesUpToTheEndOrTheFirstCtrlZ) {
+  const LinesCase cases[] = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo\n", {"one", "two"}},
+      {"one\rtwo", {"one", "two"}},
+      {"one\r\n\r\n\nlast", {"one", "", "", "last"}},
+      {"text\x1A" "after\r\n", {"text"}},
+      {"one\r\n\x1A\r\ntwo", {"one"}},
+      {"\x1A" "all hidden", {}},
+      {"", {}},
+  };
+  for (const LinesCase& c : cases) {
+    ScratchDirectory dir;
+    dir.Put("t.txt", c.bytes);
+    EXPECT_THAT(ReadLines(dir / "t.txt"), ElementsAreArray(c.lines)) << c.bytes;
+  }
+}
+
+TEST(TextReaderTest, LongLineIsCutAt255AndTheRestSkipped) {
+  ScratchDirectory dir;
+  dir.Put("t.txt", std::string(255, 'a') + "bcd\r\nnext\r\n");
+  EXPECT_THAT(ReadLines(dir / "t.txt"), ElementsAre(std::string(255, 'a'), "next"));
+}
+
+TEST(TextReaderTest, LineEndSplitAcrossTheReadBuffer) {
+  // The CR is the last byte of the first buffer load and its LF the first of the next.
+  ScratchDirectory dir;
+  dir.Put("t.txt", std::string(65535, 'x') + "\r\ny\r\n");
+  EXPECT_THAT(ReadLines(dir / "t.txt"), ElementsAre(std::string(255, 'x'), "y"));
+}
+
+TEST(TextReaderTest, CharactersThenCtrlZPastTheEnd) {
+  ScratchDirectory dir;
+  std::string bytes;
+  for (int i = 0; i < 70000; ++i) bytes.push_back(static_cast<char>(i * 7 % 256));
+  dir.Put("t.bin", bytes);
+  TextReader reader;
+  ASSERT_EQ(reader.Open(dir / "t.bin"), kNoError);
+  std::string read;
+  for (size_t i = 0; i < bytes.size(); ++i) read.push_back(reader.ReadChar());
+  EXPECT_TRUE(read == bytes) << "the characters differ";
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadChar(), kCtrlZ);
+  EXPECT_EQ(reader.ReadChar(), kCtrlZ);
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(TextReaderTest, CtrlZIsAnOrdinaryCharacterToReadCharButTheEndToAtEnd) {
+  ScratchDirectory dir;
+  dir.Put("t.txt", "a\x1A" "b");
+  TextReader reader;
+  ASSERT_EQ(reader.Open(dir / "t.txt"), kNoError);
+  EXPECT_FALSE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadChar(), 'a');
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadChar(), kCtrlZ);
+  EXPECT_FALSE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadChar(), 'b');
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(TextReaderTest, OpenFailuresAndReadingAnUnopenedFile) {
+  ScratchDirectory dir;
+  TextReader reader;
+  EXPECT_EQ(reader.Open(dir / "missing.txt"), kFileNotFound);
+  EXPECT_EQ(reader.Open(dir / "nowhere/missing.txt"), kPathNotFound);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram([&reader] { reader.ReadChar(); }), kFileNotOpenForInput);
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(TextWriterTest, WritesTextAsGivenAndLinesWithCrLf) {
+  ScratchDirectory dir;
+  dir.Put("out.txt", "old contents that are longer");
+  TextWriter writer;
+  ASSERT_EQ(writer.Create(dir / "OUT.TXT"), kNoError);
+  EXPECT_EQ(writer.Write("a\nb"), kNoError);
+  EXPECT_EQ(writer.WriteChar('\x1A'), kNoError);
+  EXPECT_EQ(writer.WriteLine("line"), kNoError);
+  EXPECT_EQ(writer.WriteLine(""), kNoError);
+  EXPECT_EQ(dir.Get("out.txt"), "") << "buffered until closed";
+  EXPECT_EQ(writer.Close(), kNoError);
+  EXPECT_EQ(dir.Get("out.txt"), "a\nb\x1Aline\r\n\r\n");
+  EXPECT_THAT(dir.Entries(), ElementsAre("out.txt"));
+}
+
+TEST(TextWriterTest, LongOutputPassesThroughTheBufferWhole) {
+  ScratchDirectory dir;
+  std::string expected;
+  TextWriter writer;
+  ASSERT_EQ(writer.Create(dir / "big.txt"), kNoError);
+  for (int i = 0; i < 100000; ++i) {
+    char c = static_cast<char>('a' + i % 26);
+    ASSERT_EQ(writer.WriteChar(c), kNoError);
+    ASSERT_EQ(writer.Write("--"), kNoError);
+    expected += c;
+    expected += "--";
+  }
+  ASSERT_EQ(writer.Close(), kNoError);
+  EXPECT_TRUE(dir.Get("big.txt") == expected);
+}
+
+TEST(TextWriterTest, ErrorsOfAWriterThatIsNotOpenOrCannotWrite) {
+  TextWriter writer;
+  EXPECT_EQ(writer.Write("x"), kFileNotOpenForOutput);
+  EXPECT_EQ(writer.WriteChar('x'), kFileNotOpenForOutput);
+  EXPECT_EQ(writer.Close(), kFileNotOpen);
+  // A full disk shows when the buffer is written out.
+  ASSERT_EQ(writer.Create("/dev/full"), kNoError);
+  EXPECT_EQ(writer.Write("text"), kNoError);
+  EXPECT_EQ(writer.Close(), kDiskFull);
+  EXPECT_FALSE(writer.IsOpen());
+  ScratchDirectory dir;
+  EXPECT_EQ(writer.Create(dir / "nowhere/out.txt"), kPathNotFound);
+  EXPECT_EQ(writer.Append(dir / "missing.txt"), kFileNotFound);
+}
+
+struct AppendCase {
+  std::string what;
+  std::string before;
+  std::string after;  // once "new" is appended
+};
+
+TEST(TextWriterTest, AppendContinuesAtTheEndOrAtACtrlZInTheLast128Bytes) {
+  const std::string pad127(127, '.');
+  const std::string pad128(128, '.');
+  const AppendCase cases[] = {
+      {"plain end", "old\r\n", "old\r\nnew"},
+      {"empty file", "", "new"},
+      {"Ctrl-Z at the end", "old\x1A", "oldnew"},
+      {"first Ctrl-Z of several", "old\x1A\x1Ax\x1A", "oldnew"},
+      {"Ctrl-Z the 128th byte from the end", "old\x1A" + pad127, "oldnew"},
+      {"Ctrl-Z the 129th byte from the end", "old\x1A" + pad128, "old\x1A" + pad128 + "new"},
+      {"Ctrl-Z only before the window", "\x1A" + pad128 + "x\x1A", "\x1A" + pad128 + "xnew"},
+  };
+  for (const AppendCase& c : cases) {
+    ScratchDirectory dir;
+    dir.Put("Log.Txt", c.before);
+    TextWriter writer;
+    ASSERT_EQ(writer.Append(dir / "LOG.TXT"), kNoError) << c.what;
+    EXPECT_EQ(writer.Write("new"), kNoError);
+    EXPECT_EQ(writer.Close(), kNoError);
+    EXPECT_EQ(dir.Get("Log.Txt"), c.after) << c.what;
+    EXPECT_THAT(dir.Entries(), ElementsAre("Log.Txt"));
+  }
+}
+
+TEST(TextWriterTest, AppendHoldsTheLockUntilClose) {
+  ScratchDirectory dir;
+  dir.Put("log.txt", "");
+  TextWriter writer;
+  ASSERT_EQ(writer.Append(dir / "log.txt"), kNoError);
+  DosFile other;
+  ASSERT_EQ(other.Open(dir / "log.txt", DosFile::Access::kReadWrite), kNoError);
+  EXPECT_EQ(other.TryLock(), kWriteProtected);
+  ASSERT_EQ(writer.Close(), kNoError);
+  EXPECT_EQ(other.TryLock(), kNoError);
+}
+
+TEST(TextWriterTest, AppendToADirectoryIsAccessDenied) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory(dir / "folder");
+  TextWriter writer;
+  EXPECT_EQ(writer.Append(dir / "folder"), kAccessDenied);
+  EXPECT_FALSE(writer.IsOpen());
+  EXPECT_THAT(dir.Entries(), ElementsAre("folder"));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,47 @@
+// A console for tests: the screen in memory, keys from a script. It installs itself as the
+// process's console while it lives, so that program code run by a test reads the scripted keys
+// and writes cells the test can look at.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+#include "tests/support/scripted_key_input.h"
+
+namespace test_support {
+
+class TestConsole : public platform::Console {
+ public:
+  // Keys are plain bytes unless `decode_keys`, which decodes them as terminal sequences.
+  explicit TestConsole(platform::ConsoleOptions options = {}, bool decode_keys = false);
+  ~TestConsole() override;
+  TestConsole(const TestConsole&) = delete;
+  TestConsole& operator=(const TestConsole&) = delete;
+
+  platform::Screen& GetScreen() override { return screen_; }
+  const platform::Screen& GetScreen() const { return screen_; }
+  platform::Keyboard& GetKeyboard() override { return keyboard_; }
+  // Counts, and checks for Ctrl-Break as the terminal console does.
+  void Flush() override;
+  void CheckBreak() override;
+  void Shutdown() override { shut_down_ = true; }
+
+  ScriptedKeyInput& Keys() { return keys_; }
+
+  // The characters of a screen row (1-25), trailing blanks left out.
+  std::string RowText(int row) const;
+
+  int Flushes() const { return flushes_; }
+  bool IsShutDown() const { return shut_down_; }
+
+ private:
+  platform::ConsoleOptions options_;
+  platform::Screen screen_;
+  ScriptedKeyInput keys_;
+  platform::Keyboard keyboard_;
+  platform::Console* previous_;
+  int flushes_ = 0;
+  bool shut_down_ = false;
+};
+
+}  // namespace test_support
