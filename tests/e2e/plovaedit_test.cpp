@@ -1,0 +1,202 @@
+// plovaedit run as the sysop runs it: on a terminal, in a directory with the voting files, keys
+// typed in; the data files and the report compared byte for byte afterwards.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/dos_file.h"
+#include "tests/e2e/pty_session.h"
+#include "voteedit/voting_records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using voteedit::TopicRecord;
+using voteedit::VoteRecord;
+
+constexpr auto kTimeout = 10s;
+
+TopicRecord Topic(std::string_view text, std::string_view by,
+                  const std::vector<std::string_view>& choices, const std::vector<int16_t>& counts,
+                  char filler) {
+  TopicRecord topic{};
+  // Stray bytes behind the texts, as the door leaves them; the editor must keep them.
+  topic.Topic.chars.fill(filler);
+  topic.AddedBy.chars.fill(filler);
+  for (auto& choice : topic.Choices) choice.chars.fill(filler);
+  topic.Topic.Assign(text);
+  topic.AddedBy.Assign(by);
+  for (size_t k = 0; k < choices.size(); ++k) topic.Choices[k].Assign(choices[k]);
+  int16_t total = 0;
+  for (size_t k = 0; k < counts.size(); ++k) total += topic.VoteCounts[k] = counts[k];
+  topic.TotalVotes = total;
+  topic.NumberOfChoices = static_cast<int16_t>(choices.size());
+  return topic;
+}
+
+VoteRecord Vote(uint8_t topic, uint8_t choice, std::string_view voter) {
+  VoteRecord vote{};
+  vote.Topic = topic;
+  vote.Choice = choice;
+  vote.Voter.Assign(voter);
+  return vote;
+}
+
+template <typename Record>
+std::string Bytes(const std::vector<Record>& records) {
+  return std::string(reinterpret_cast<const char*>(records.data()),
+                     records.size() * sizeof(Record));
+}
+
+class PlovaeditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    directory_ = fs::temp_directory_path() /
+                 ("plovaedit_e2e_" + std::to_string(random()) + std::to_string(random()));
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  std::string Path(const std::string& name) const { return (directory_ / name).string(); }
+
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  void Start() {
+    e2e::PtySession::Options options;
+    options.program = std::string(SUITE_BIN_DIR) + "/plovaedit";
+    options.working_directory = directory_.string();
+    ASSERT_TRUE(session_.Start(options)) << session_.Error();
+  }
+
+  fs::path directory_;
+  e2e::PtySession session_;
+};
+
+TEST_F(PlovaeditTest, AnEditingSessionChangesTheFilesAsTyped) {
+  std::vector<TopicRecord> topics = {
+      Topic("Best pizza topping?", "Ann", {"Cheese", "Mushroom", "Olives"}, {2, 1, 0}, 'p'),
+      Topic("Favourite season", "Bob", {"Spring", "Summer"}, {1, 1}, 's'),
+      Topic("Cats or dogs", "Cy", {"Cats", "Dogs"}, {1, 0}, 'c'),
+  };
+  std::vector<VoteRecord> votes = {Vote(0, 1, "Di"),  Vote(1, 2, "Ed"),  Vote(0, 2, "Flo"),
+                                   Vote(2, 1, "Gus"), Vote(0, 1, "Hal"), Vote(1, 1, "Ivy")};
+  WriteFile("PLOVA1.DAT", Bytes(topics));
+  WriteFile("PLOVA2.DAT", Bytes(votes));
+  Start();
+  ASSERT_TRUE(session_.WaitForText("<[]123DXQ>", kTimeout));
+
+  // A new topic text; the next topic's author and second choice; then the report.
+  session_.Write("1Best pizza topping ever?\r]2Zed\r3 2\rAutumn\r\rx");
+  ASSERT_TRUE(session_.WaitForText("Complete.", kTimeout)) << session_.Output();
+  // The key prompt drops keys typed ahead of it: the next ones wait until it has answered.
+  size_t before_key = session_.Output().size();
+  session_.Write(" ");
+  ASSERT_TRUE(session_.WaitForOutput(before_key, kTimeout));
+  // Back to the first topic; F10 is no command; the first topic deleted; quit.
+  session_.Write("[\x1b[21~Dq");
+  std::optional<int> exit_code = session_.WaitForExit(kTimeout);
+  ASSERT_TRUE(exit_code.has_value());
+  EXPECT_EQ(*exit_code, 0);
+
+  EXPECT_EQ(ReadFile("PLOVA.TXT"),
+            "Morthale Voting Booth v1.22 Statistics\r\n\r\n"
+            "Topic 1 - Best pizza topping ever?\r\nTopic added by Ann.\r\n\r\n"
+            "1. Cheese\r\nvotes(2/66%)\r\nUsers who voted on this choice: Di Hal \r\n"
+            "2. Mushroom\r\nvotes(1/33%)\r\nUsers who voted on this choice: Flo \r\n"
+            "3. Olives\r\nvotes(0/0%)\r\nUsers who voted on this choice: \r\n\r\n"
+            "Topic 2 - Favourite season\r\nTopic added by Zed.\r\n\r\n"
+            "1. Spring\r\nvotes(1/50%)\r\nUsers who voted on this choice: Ivy \r\n"
+            "2. Autumn\r\nvotes(1/50%)\r\nUsers who voted on this choice: Ed \r\n\r\n"
+            "Topic 3 - Cats or dogs\r\nTopic added by Cy.\r\n\r\n"
+            "1. Cats\r\nvotes(1/100%)\r\nUsers who voted on this choice: Gus \r\n"
+            "2. Dogs\r\nvotes(0/0%)\r\nUsers who voted on this choice: \r\n\r\n");
+
+  topics[1].AddedBy.Assign("Zed");
+  topics[1].Choices[1].Assign("Autumn");
+  EXPECT_EQ(ReadFile("PLOVA1.DAT"), Bytes(std::vector{topics[1], topics[2]}));
+  EXPECT_EQ(ReadFile("PLOVA2.DAT"),
+            Bytes(std::vector{Vote(0, 2, "Ed"), Vote(1, 1, "Gus"), Vote(0, 1, "Ivy")}));
+  EXPECT_FALSE(fs::exists(Path("PLOVA.TMP")));
+}
+
+TEST_F(PlovaeditTest, TheNextTopicIsDrawnAsWhatChangedOnly) {
+  std::vector<TopicRecord> topics = {
+      Topic("Best pizza topping?", "Ann", {"Cheese", "Mushroom", "Olives"}, {2, 1, 0}, 'p'),
+      Topic("Favourite season", "Bob", {"Spring", "Summer"}, {1, 1}, 's'),
+  };
+  WriteFile("PLOVA1.DAT", Bytes(topics));
+  WriteFile("PLOVA2.DAT", "");
+  Start();
+  std::optional<size_t> first_frame = session_.WaitForText("<[]123DXQ>", kTimeout);
+  ASSERT_TRUE(first_frame);
+  ASSERT_TRUE(session_.WaitForQuiet(100ms, kTimeout));
+  // The first command's clear blanks the screen in the colour the topic screen left behind, not
+  // in the start colour; from then on the blanks stay as they are.
+  size_t before = session_.Output().size();
+  session_.Write("]");
+  ASSERT_TRUE(session_.WaitForOutput(before, kTimeout));
+  ASSERT_TRUE(session_.WaitForQuiet(100ms, kTimeout));
+  before = session_.Output().size();
+  session_.Write("[");
+  ASSERT_TRUE(session_.WaitForOutput(before, kTimeout));
+  ASSERT_TRUE(session_.WaitForQuiet(100ms, kTimeout));
+  // Five rows changed (the position, the topic, its author, choices and votes) of seventeen.
+  EXPECT_LT(session_.Output().size() - before, *first_frame / 3)
+      << session_.Output().substr(before);
+  session_.Write("q");
+  EXPECT_EQ(session_.WaitForExit(kTimeout), std::optional<int>(0));
+}
+
+TEST_F(PlovaeditTest, AnEmptyDirectoryGetsEmptyFilesAndExitCode1) {
+  Start();
+  std::optional<int> exit_code = session_.WaitForExit(kTimeout);
+  ASSERT_TRUE(exit_code.has_value());
+  EXPECT_EQ(*exit_code, 1);
+  EXPECT_NE(session_.Output().find("There"), std::string::npos);
+  EXPECT_NE(session_.Output().find("topics"), std::string::npos);
+  EXPECT_EQ(fs::file_size(Path("PLOVA1.DAT")), 0u);
+  EXPECT_EQ(fs::file_size(Path("PLOVA2.DAT")), 0u);
+}
+
+TEST_F(PlovaeditTest, FilesHeldByAnotherProgramEndWithExitCode0) {
+  WriteFile("PLOVA1.DAT", Bytes(std::vector{Topic("T", "A", {"C"}, {0}, 0)}));
+  WriteFile("PLOVA2.DAT", "");
+  platform::DosFile holder;
+  ASSERT_EQ(holder.Open(Path("PLOVA2.DAT"), platform::DosFile::Access::kReadWrite), 0);
+  ASSERT_EQ(holder.TryLock(), 0);
+  Start();
+  std::optional<int> exit_code = session_.WaitForExit(kTimeout);
+  ASSERT_TRUE(exit_code.has_value());
+  EXPECT_EQ(*exit_code, 0);
+  EXPECT_NE(session_.Output().find("sessions"), std::string::npos) << session_.Output();
+}
+
+TEST_F(PlovaeditTest, CtrlCEndsWithExitCode255AndLeavesTheFiles) {
+  std::string topics = Bytes(std::vector{Topic("T", "A", {"C"}, {0}, 0)});
+  WriteFile("PLOVA1.DAT", topics);
+  WriteFile("PLOVA2.DAT", "");
+  Start();
+  ASSERT_TRUE(session_.WaitForText("<[]123DXQ>", kTimeout));
+  session_.Write("\x03");
+  std::optional<int> exit_code = session_.WaitForExit(kTimeout);
+  ASSERT_TRUE(exit_code.has_value());
+  EXPECT_EQ(*exit_code, 255);
+  EXPECT_EQ(ReadFile("PLOVA1.DAT"), topics);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#include "voteedit/editor_banner.h"
+
+#include "platform/console.h"
+#include "platform/program_exit.h"
+#include "voteedit/local_pipe_writer.h"
+
+namespace voteedit {
+
+void EndWithMessage(std::string_view message, int exit_code) {
+  LocalWritePlain("\r\n");
+  LocalPipeWriteLn(kClosingBanner);
+  LocalPipeWriteLn(message);
+  platform::Halt(exit_code);
+}
+
+}  // namespace voteedit

@@ -1,0 +1,18 @@
+// The statistics report PLOVA.TXT: every topic with its choices, their votes and percentages and
+// the names of their voters, for people to read.
+#pragma once
+
+#include "voteedit/voting_files.h"
+
+namespace voteedit {
+
+inline constexpr const char* kStatisticsFileName = "PLOVA.TXT";
+
+// Writes the report from one pass over the vote file. The current topic is left holding the last
+// topic; the data files do not change.
+void WriteStatistics(VotingFiles& files);
+
+// The editor's X command: the report with its progress line and key prompt on the screen.
+void ExportStatistics(VotingFiles& files);
+
+}  // namespace voteedit
