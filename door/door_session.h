@@ -1,5 +1,8 @@
 // The one global record of a door session: every field the runtime and the door program share,
 // from program load to program end, in declaration order.
+//
+// The record starts zero-filled (every number 0, every flag false, every text empty); DoorLoadInit
+// (door/door_start.h) gives it its load values, DoorStart its start values.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +13,8 @@
 namespace door {
 
 struct DoorSession {
-  std::string ConfigFileName = "door.cfg";
-  int16_t PortNumber = 1;
+  std::string ConfigFileName;
+  int16_t PortNumber = 0;
   std::string ProgramTitle;
   std::string OutOfTimeText;
   uint8_t NodeNumber = 0;
@@ -20,9 +23,9 @@ struct DoorSession {
   bool AutoPause = false;
   uint8_t CurFore = 0;
   uint8_t CurBack = 0;
-  uint8_t StatusFore = 14;
-  uint8_t StatusBack = 5;
-  bool StatusLineOn = true;
+  uint8_t StatusFore = 0;
+  uint8_t StatusBack = 0;
+  bool StatusLineOn = false;
   bool LocalMode = false;
   std::string UserName;
   std::string UserFirstName;
@@ -37,7 +40,7 @@ struct DoorSession {
   uint16_t PortRate = 0;
   bool KeyFromRemote = false;
   bool ChatAllowed = false;
-  int16_t IdleMinutes = 5;
+  int16_t IdleMinutes = 0;
   bool WinOs2Present = false;
   bool DesqviewPresent = false;
   bool ChatEndRequest = false;
@@ -68,7 +71,7 @@ struct DoorSession {
   int16_t AnsiParam[4] = {0, 0, 0, 0};
   uint8_t AnsiSavedColumn = 0;
   uint8_t AnsiSavedRow = 0;
-  uint8_t AnsiFore = 15;
+  uint8_t AnsiFore = 0;
   uint8_t AnsiBack = 0;
   uint8_t AnsiSavedAttr = 0;
   int16_t KeyPollCount = 0;

@@ -11,7 +11,8 @@ namespace door {
 
 class Port : public platform::InputSource {
  public:
-  // Opens the line at the session's rate; false when it cannot be had ("no driver").
+  // Opens the line at the session's rate (PortRate, LineParameterByte); false when it cannot be
+  // had ("no driver").
   virtual bool PortOpen() = 0;
   // Releases the line without dropping DTR or closing the caller's connection.
   virtual void PortClose() = 0;
@@ -30,8 +31,11 @@ class Port : public platform::InputSource {
   virtual void PortFlush() = 0;
 };
 
-// The port of this session; installed before DoorStart (a backend, or a test double).
+// The port of this session; installed before DoorStart (a backend, or a test double). Until one
+// is installed it is a line without a driver: PortOpen answers false, so a remote session stops
+// at start-up, and the other operations do nothing.
 Port& ThePort();
+// nullptr puts the line without a driver back.
 void InstallPort(Port* port);
 
 }  // namespace door

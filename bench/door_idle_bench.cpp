@@ -1,0 +1,162 @@
+// A door waiting for a key on a terminal. The door's thread sits in GetKey of a local session with
+// the status line on for ten seconds; then a key is typed into the terminal. Reported: the
+// processor time the wait took (per cent of one core), how long the typed key took to reach the
+// door, how often the wait woke, and whether the status line showed the current minutes when the
+// key came (a minute boundary passes during the wait).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "door/door_session.h"
+#include "door/door_start.h"
+#include "door/key_input.h"
+#include "door/status_line.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr auto kIdleTime = std::chrono::seconds(10);
+// The session started this long ago, so that the minutes left change 5 s into the wait.
+constexpr int kSessionAgeSeconds = 5 * 60 + 55;
+
+// The system clock, counting the waits made on it.
+class CountingClock : public platform::Clock {
+ public:
+  platform::TimeOfDay Now() override { return system_.Now(); }
+  uint64_t MonotonicMs() override { return system_.MonotonicMs(); }
+  void Delay(uint32_t milliseconds) override { system_.Delay(milliseconds); }
+  void WaitForInput(std::span<platform::InputSource* const> sources, uint64_t deadline) override {
+    waits.fetch_add(1);
+    system_.WaitForInput(sources, deadline);
+  }
+  std::atomic<int> waits{0};
+
+ private:
+  platform::Clock& system_ = platform::SystemClock();
+};
+
+// A pseudo-terminal of 80x25: the door's console on the slave side, the bench on the master.
+struct Terminal {
+  int master = -1;
+  int slave = -1;
+  Terminal() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(master);
+    ::unlockpt(master);
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ::ioctl(master, TIOCSWINSZ, &size);
+  }
+};
+
+double ThreadCpuSeconds() {
+  timespec now;
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A local session after start-up, as DoorStart leaves it, without the log-in.
+void StartLocalSession(CountingClock& clock) {
+  door::DoorLoadInit();
+  door::Session.LocalMode = true;
+  door::Session.Graphics = true;
+  door::Session.ChatAllowed = true;
+  door::Session.NodeNumber = 1;
+  door::Session.UserName = "Bench Caller";
+  door::Session.MinutesAllowed = 100;
+  door::Session.TimeLimitOn = true;
+  door::Session.MinMinutesLeft = 1;
+  door::Session.StatusRedraw = true;
+  const int32_t start = (clock.Now().SecondsOfDay() - kSessionAgeSeconds + 86400) % 86400;
+  door::Session.StartHour = static_cast<uint16_t>(start / 3600);
+  door::Session.StartMinute = static_cast<uint16_t>(start / 60 % 60);
+  door::Session.StartSecond = static_cast<uint16_t>(start % 60);
+  platform::TheScreen().SetWindow(1, 1, 80, 24);
+  door::DrawStatusLine();
+  door::MarkActivity();
+}
+
+void BM_DoorWaitingForAKey(benchmark::State& state) {
+  Terminal terminal;
+  platform::ConsoleOptions options;
+  options.ctrl_break_ends_program = false;
+  options.input_descriptor = terminal.slave;
+  options.output_descriptor = terminal.slave;
+  platform::StartConsole(options);
+  CountingClock clock;
+  platform::SetCurrentClock(&clock);
+
+  // Everything the door draws is read away, as a terminal would.
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    char buffer[4096];
+    while (!stop.load()) {
+      pollfd readable{terminal.master, POLLIN, 0};
+      if (::poll(&readable, 1, 50) > 0 && ::read(terminal.master, buffer, sizeof buffer) <= 0) {
+        break;
+      }
+    }
+  });
+
+  for (auto _ : state) {
+    std::atomic<bool> waiting{false};
+    double idle_cpu = 0;
+    int idle_waits = 0;
+    SteadyClock::time_point key_arrived;
+    std::thread door_thread([&] {
+      StartLocalSession(clock);
+      const double cpu_before = ThreadCpuSeconds();
+      const int waits_before = clock.waits.load();
+      waiting.store(true);
+      const char key = door::GetKey();
+      key_arrived = SteadyClock::now();
+      idle_cpu = ThreadCpuSeconds() - cpu_before;
+      idle_waits = clock.waits.load() - waits_before;
+      benchmark::DoNotOptimize(key);
+    });
+    while (!waiting.load()) std::this_thread::yield();
+    const SteadyClock::time_point idle_start = SteadyClock::now();
+    std::this_thread::sleep_until(idle_start + kIdleTime);
+    const SteadyClock::time_point typed = SteadyClock::now();
+    (void)!::write(terminal.master, "k", 1);
+    door_thread.join();
+
+    const double idle_seconds = std::chrono::duration<double>(typed - idle_start).count();
+    const double latency = std::chrono::duration<double>(key_arrived - typed).count();
+    state.SetIterationTime(latency);
+    state.counters["idle_cpu_percent"] = 100.0 * idle_cpu / idle_seconds;
+    state.counters["key_latency_ms"] = latency * 1000.0;
+    state.counters["wakeups_per_s"] = idle_waits / idle_seconds;
+    // The minutes field as drawn, against the minutes left now (the door has stopped drawing).
+    std::string shown;
+    for (int column = 73; column <= 75; ++column) {
+      shown += static_cast<char>(platform::TheScreen().At(column, 25).character);
+    }
+    const std::string expected = std::to_string(door::MinutesLeft());
+    state.counters["status_current"] = shown.compare(0, expected.size(), expected) == 0 ? 1 : 0;
+  }
+
+  stop.store(true);
+  reader.join();
+  platform::SetCurrentClock(nullptr);
+}
+BENCHMARK(BM_DoorWaitingForAKey)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,13 @@
+#include "door/door_text.h"
+
+#include "door/door_session.h"
+#include "shared/number_text.h"
+
+namespace door {
+
+std::string WordToText(uint16_t value) {
+  Session.NumberText = shared::WordToText(value);
+  return Session.NumberText;
+}
+
+}  // namespace door

@@ -1,0 +1,34 @@
+// Key input from both sides: the caller through the port and the sysop at the local keyboard.
+// While the door waits for a key it watches the carrier, runs the sysop's hot keys (Alt-C chat,
+// Alt-H hang-up), keeps the status line current and ends the door after IdleMinutes without a
+// key. The wait blocks in the platform's wait until a key, a caller's byte or the next deadline.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace door {
+
+// Waits for one key from either side. A local extended key comes as 0 now and its scan code at
+// the next call (which returns at once). Ends the door on carrier loss (exit code 0), on the idle
+// limit (CheckIdle) and on the time limit (DrawStatusLine).
+char GetKey();
+// Renews the status line, then tells whether the caller or the sysop has a key waiting; runs the
+// idle check when nothing waits. A scan code held back by GetKey does not count.
+bool KeyWaiting();
+// Whether a key waits on either side, without status line or idle check.
+bool KeyWaitingRaw();
+
+// Ends the door with exit code 0 and the "No activity" line once the current wait has lasted
+// IdleMinutes.
+void CheckIdle();
+// The current wait begins now: LastActivity := seconds since midnight.
+void MarkActivity();
+// Seconds since LastActivity; a wait that runs past midnight keeps counting.
+int32_t IdleSeconds();
+
+// The value in decimal, "-" when negative, no blanks or zeros in front; also left in
+// Session.NumberText.
+std::string IntToText(int16_t value);
+
+}  // namespace door

@@ -1,0 +1,164 @@
+#include "door/prompt_widgets.h"
+
+#include <algorithm>
+#include <array>
+
+#include "door/door_session.h"
+#include "door/key_input.h"
+#include "door/output_writer.h"
+#include "platform/console.h"
+#include "shared/case_text.h"
+
+namespace door {
+
+namespace {
+
+constexpr char kBackspace = 0x08;
+constexpr char kLineFeed = 0x0A;
+constexpr char kEnter = 0x0D;
+constexpr size_t kTextCapacity = 255;
+
+constexpr std::string_view kBuiltInPausePrompt = "|09>> |15Paused Hit a Key |09<<";
+// One backspace more than the built-in prompt shows.
+constexpr int kBuiltInPauseErase = 23;
+
+enum class Choice { kNone, kYes, kNo };
+
+// What each key does to the Yes/No toggle, after upper-casing: the letters, and the last byte of
+// the cursor keys (local scan codes 4Bh/4Dh, remote ESC [ D / ESC [ C).
+constexpr std::array<Choice, 256> BuildChoiceKeys() {
+  std::array<Choice, 256> keys{};
+  for (char key : {'Y', 'D', 'K'}) keys[static_cast<uint8_t>(key)] = Choice::kYes;
+  for (char key : {'N', 'C', 'M'}) keys[static_cast<uint8_t>(key)] = Choice::kNo;
+  return keys;
+}
+
+constexpr std::array<Choice, 256> kChoiceKeys = BuildChoiceKeys();
+
+constexpr std::array<bool, 256> BuildFieldKeys() {
+  std::array<bool, 256> keys{};
+  for (int key : {0x00, 0x08, 0x09, 0x0D}) keys[key] = true;
+  for (int key = 0x20; key <= 0x7E; ++key) keys[key] = true;
+  return keys;
+}
+
+constexpr std::array<bool, 256> kFieldKeys = BuildFieldKeys();
+
+void SendChar(char c) {
+  SendRaw(std::string_view(&c, 1));
+}
+
+void SendBackspaces(int count) {
+  for (int i = 0; i < count; ++i) SendChar(kBackspace);
+}
+
+int CursorColumn() {
+  return platform::TheScreen().CursorColumn();
+}
+
+int WindowWidth() {
+  const platform::Screen& screen = platform::TheScreen();
+  return screen.WindowRight() - screen.WindowLeft() + 1;
+}
+
+}  // namespace
+
+uint8_t VisibleLength(std::string_view text) {
+  uint8_t count = static_cast<uint8_t>(text.size());
+  for (char c : text) {
+    if (c == '|') count = static_cast<uint8_t>(count - 3);
+  }
+  return count;
+}
+
+bool AskYesNo(std::string_view question, std::string_view yes_label, std::string_view no_label) {
+  const int erase = VisibleLength(yes_label);
+  std::string opening = "|09";
+  opening.append(question);
+  opening.append(yes_label);
+  if (opening.size() > kTextCapacity) opening.resize(kTextCapacity);
+  PipeWrite(opening);
+
+  bool result = true;
+  Choice choice = Choice::kNone;
+  char key;
+  do {
+    key = shared::UpperChar(GetKey());
+    if (Choice pressed = kChoiceKeys[static_cast<uint8_t>(key)]; pressed != Choice::kNone) {
+      choice = pressed;
+    }
+    if (choice != Choice::kNone) {
+      SendBackspaces(erase);
+      result = choice == Choice::kYes;
+      PipeWrite(result ? yes_label : no_label);
+    }
+  } while (key != kEnter);
+  NewLine();
+  return result;
+}
+
+char ReadFieldKey() {
+  for (;;) {
+    char key = GetKey();
+    if (kFieldKeys[static_cast<uint8_t>(key)]) return key;
+  }
+}
+
+uint8_t AnswerColour(uint8_t fore) {
+  if (fore < 8) return static_cast<uint8_t>(fore + 8);
+  if (fore > 8) return static_cast<uint8_t>(fore - 8);
+  return 15;
+}
+
+void InputField(std::string& answer, uint8_t width, uint8_t fore, uint8_t back, bool masked) {
+  const uint8_t saved_fore = Session.CurFore;
+  const uint8_t saved_back = Session.CurBack;
+  SetColors(fore, back);
+
+  // The cursor wraps to the next row once the last column is written, so the field ends one
+  // column before the edge at the latest; otherwise the closing blanks would never reach its end.
+  const int room = std::max(0, WindowWidth() - CursorColumn());
+  const int field_width = std::min<int>(width, room);
+  for (int i = 0; i < field_width; ++i) SendChar(' ');
+  SendBackspaces(field_width);
+
+  const int start = CursorColumn();
+  answer.clear();
+  char key;
+  do {
+    key = ReadFieldKey();
+    if (key == kBackspace) {
+      if (!answer.empty()) {
+        answer.pop_back();
+        SendRaw("\b \b");
+      }
+    } else if (key != kEnter && static_cast<int>(answer.size()) < field_width) {
+      answer.push_back(key);
+      SendChar(masked ? kMaskCharacter : key);
+    }
+  } while (key != kEnter);
+
+  SetFore(AnswerColour(fore));
+  SetBack(saved_back);
+  while (CursorColumn() > start) SendChar(kBackspace);
+  SendRaw(masked ? std::string(answer.size(), kMaskCharacter) : answer);
+  while (start + field_width > CursorColumn()) SendChar(' ');
+  SetFore(saved_fore);
+  NewLine();
+  SetColors(saved_fore, saved_back);
+}
+
+void PausePrompt() {
+  const uint8_t saved_fore = Session.CurFore;
+  const uint8_t saved_back = Session.CurBack;
+  Session.LineCount = 1;
+  const bool built_in = Session.PausePromptText.empty();
+  PipeWrite(built_in ? kBuiltInPausePrompt : std::string_view(Session.PausePromptText));
+  while (GetKey() == kLineFeed) {
+  }
+  SendBackspaces(built_in ? kBuiltInPauseErase : VisibleLength(Session.PausePromptText));
+  ClearEol();
+  SetColors(saved_fore, saved_back);
+}
+
+}  // namespace door

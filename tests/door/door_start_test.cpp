@@ -1,0 +1,278 @@
+#include "door/door_start.h"
+
+#include <gtest/gtest.h>
+
+#include "door/door_config.h"
+#include "door/door_session.h"
+#include "tests/door/session_fixture.h"
+
+namespace door_test {
+namespace {
+
+using door::Session;
+
+class DoorStartTest : public SessionTest {};
+
+TEST_F(DoorStartTest, LoadTimeInitialisationStartsFromAZeroFilledRecord) {
+  Session.ProgramTitle = "left from before";
+  Session.NodeNumber = 9;
+  Session.LocalMode = true;
+  console.GetScreen().SetAttribute(0x07);
+  clock.SetTimeOfDay({10, 20, 30, 0});
+
+  door::DoorLoadInit();
+
+  EXPECT_EQ(Session.PortNumber, 1);
+  EXPECT_FALSE(Session.DesqviewPresent);
+  EXPECT_FALSE(Session.WinOs2Present);
+  EXPECT_EQ(Session.AnsiFore, 15);
+  EXPECT_EQ(Session.AnsiBack, 0);
+  EXPECT_EQ(console.GetScreen().Attribute(), 0x0F);
+  EXPECT_FALSE(Session.AnsiBold);
+  EXPECT_TRUE(Session.StatusLineOn);
+  EXPECT_EQ(Session.StatusFore, 14);
+  EXPECT_EQ(Session.StatusBack, 5);
+  EXPECT_FALSE(Session.KeyPending);
+  EXPECT_EQ(Session.IdleMinutes, 5);
+  EXPECT_EQ(Session.ConfigFileName, "door.cfg");
+  EXPECT_EQ(Session.LastActivity, 10 * 3600 + 20 * 60 + 30);
+  EXPECT_EQ(Session.ProgramTitle, "");
+  EXPECT_EQ(Session.NodeNumber, 0);
+  EXPECT_FALSE(Session.LocalMode);
+}
+
+// The answers the probes give in one case, and how many of them were asked.
+struct ProbeCase {
+  uint8_t desqview, windows, dos_version;
+  bool desqview_present, win_os2_present;
+  int probes_asked;
+};
+
+ProbeCase probe_case;
+int probes_asked = 0;
+
+uint8_t DesqviewProbe() {
+  return ++probes_asked, probe_case.desqview;
+}
+uint8_t WindowsProbe() {
+  return ++probes_asked, probe_case.windows;
+}
+uint8_t DosVersionProbe() {
+  return ++probes_asked, probe_case.dos_version;
+}
+
+TEST_F(DoorStartTest, MultitaskerProbesRunInTurnUntilOneAnswers) {
+  const ProbeCase cases[] = {
+      {0xFF, 0x00, 5, false, false, 3},  // plain DOS
+      {0x02, 0x03, 20, true, false, 1},  // DESQview: Windows and OS/2 are not asked
+      {0xFF, 0x03, 20, false, true, 2},  // Windows in enhanced mode
+      {0xFF, 0x01, 5, false, false, 3},  // the answers that mean no Windows
+      {0xFF, 0x80, 5, false, false, 3}, {0xFF, 0xFF, 5, false, false, 3},
+      {0xFF, 0x00, 20, false, true, 3},  // an OS/2 DOS session
+      {0xFF, 0x00, 10, false, true, 3}, {0xFF, 0x00, 9, false, false, 3},
+  };
+  const door::MultitaskerProbes probes{DesqviewProbe, WindowsProbe, DosVersionProbe};
+  for (const ProbeCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "answers " << int(c.desqview) << " " << int(c.windows) << " "
+                                    << int(c.dos_version));
+    probe_case = c;
+    probes_asked = 0;
+    Session.DesqviewPresent = Session.WinOs2Present = true;
+    door::DetectMultitasker(probes);
+    EXPECT_EQ(Session.DesqviewPresent, c.desqview_present);
+    EXPECT_EQ(Session.WinOs2Present, c.win_os2_present);
+    EXPECT_EQ(probes_asked, c.probes_asked);
+  }
+  door::DetectMultitasker(door::MachineProbes());
+  EXPECT_FALSE(Session.DesqviewPresent);
+  EXPECT_FALSE(Session.WinOs2Present);
+}
+
+bool earlier_handler_ran = false;
+void EarlierHandler() {
+  earlier_handler_ran = true;
+}
+
+TEST_F(DoorStartTest, LocalSessionStartsWithoutAnyPortCallAndHandsTheExitChainOn) {
+  WriteConfig("LOCAL");
+  console.Keys().Add("\r");
+  console.GetScreen().MoveCursor(1, 20);
+  console.GetScreen().Write("left on the screen");
+  console.GetScreen().SetCursorShape(platform::CursorShape::kHidden);
+  clock.SetTimeOfDay({9, 15, 40, 0});
+  earlier_handler_ran = false;
+  platform::ExitProc = EarlierHandler;
+
+  int code = Run([&] {
+    door::DoorStart();
+    EXPECT_EQ(Session.PreviousExitHandler, EarlierHandler);
+    EXPECT_EQ(platform::ExitProc, door::DoorExitHandler);
+    clock.Advance(5000);
+  });
+
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(earlier_handler_ran);
+  EXPECT_EQ(platform::ExitProc, nullptr);
+  EXPECT_TRUE(port.calls.empty());
+  EXPECT_EQ(console.GetScreen().Shape(), platform::CursorShape::kUnderline);
+
+  EXPECT_TRUE(Session.LocalMode);
+  EXPECT_EQ(Session.PortNumber, -1);
+  EXPECT_TRUE(Session.ChatAllowed);
+  EXPECT_EQ(Session.MaxMinutes, 999);
+  EXPECT_EQ(Session.NodeNumber, 1);
+  EXPECT_EQ(Session.UserName, "John Smith");
+  EXPECT_EQ(Session.UserFirstName, "JOHN");
+  EXPECT_EQ(Session.UserLastName, "smith");
+  EXPECT_EQ(Session.StartHour, 9);
+  EXPECT_EQ(Session.StartMinute, 15);
+  EXPECT_EQ(Session.StartSecond, 40);
+  EXPECT_EQ(Session.LastActivity, 9 * 3600 + 15 * 60 + 40);
+  // A local log-in has ANSI: the status colour becomes the first text colour.
+  EXPECT_TRUE(Session.Graphics);
+  EXPECT_EQ(Session.CurFore, 14);
+  EXPECT_EQ(Session.CurBack, 0);
+  EXPECT_EQ(Session.LineCount, 1);
+  EXPECT_TRUE(Session.TimeLimitOn);
+  EXPECT_EQ(Session.MinMinutesLeft, 1);
+  EXPECT_FALSE(Session.StatusRedraw);
+
+  const platform::Screen& screen = console.GetScreen();
+  EXPECT_EQ(console.RowText(20), "");
+  EXPECT_EQ(screen.WindowTop(), 1);
+  EXPECT_EQ(screen.WindowBottom(), 24);
+  EXPECT_EQ(screen.WindowLeft(), 1);
+  EXPECT_EQ(screen.WindowRight(), 80);
+  EXPECT_EQ(console.RowText(25).substr(0, 8), " Node #1");
+}
+
+TEST_F(DoorStartTest, RemoteAnsiCallerGetsTheStartColoursAndTheResetAtTheEnd) {
+  WriteConfig("DOOR.SYS");
+  WriteLines("DOOR.SYS", DoorSysLines({{1, "COM2:"}, {20, "GR"}}));
+
+  int code = Run([&] {
+    door::DoorStart();
+    EXPECT_EQ(port.CallsBesidesPolls(),
+              (std::vector<std::string>{"PortOpen", "PortSend", "PortSend"}));
+    EXPECT_EQ(Session.CurFore, 14);
+    EXPECT_TRUE(Session.Graphics);
+    EXPECT_FALSE(Session.LocalMode);
+    EXPECT_EQ(Session.PortNumber, 1);
+  });
+
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(port.sends, (std::vector<std::string>{"\x1b[1;33m", "\x1b[40m", "\x1b[0m"}));
+  EXPECT_EQ(port.CallsBesidesPolls(),
+            (std::vector<std::string>{"PortOpen", "PortSend", "PortSend", "PortSend", "PortDrain",
+                                      "PortClose"}));
+  EXPECT_FALSE(port.dtr_dropped);
+}
+
+TEST_F(DoorStartTest, RemoteCallerWithoutAnsiGetsNothingDuringTheStart) {
+  WriteConfig("DOOR.SYS");
+  WriteLines("DOOR.SYS", DoorSysLines({{20, "NG"}}));
+
+  int code = Run([&] {
+    door::DoorStart();
+    EXPECT_TRUE(port.sends.empty());
+    EXPECT_EQ(Session.CurFore, 7);
+    EXPECT_FALSE(Session.Graphics);
+  });
+
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(port.sends, (std::vector<std::string>{"\x1b[0m"}));
+}
+
+TEST_F(DoorStartTest, NoDriverIsFatalAndTheUnopenedLineIsLeftAlone) {
+  WriteConfig("DOOR.SYS");
+  WriteLines("DOOR.SYS", DoorSysLines());
+  port.driver_present = false;
+
+  int code = Run([] { door::DoorStart(); });
+
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(port.calls, (std::vector<std::string>{"PortOpen"}));
+  const platform::Screen& screen = console.GetScreen();
+  int row = screen.AbsoluteCursorRow() - 1;
+  EXPECT_EQ(console.RowText(row), "You need a FOSSIL DRIVER to run this DOOR!");
+  EXPECT_EQ(screen.At(1, row).attribute & 0x0F, 12);
+}
+
+TEST_F(DoorStartTest, MissingDropFileIsReportedBeforeTheDriverIsTried) {
+  WriteConfig("DOOR.SYS");
+
+  int code = Run([] { door::DoorStart(); });
+
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(port.calls.empty());
+  EXPECT_EQ(console.RowText(console.GetScreen().AbsoluteCursorRow() - 1),
+            "HEY! DOOR.SYS Can't be opened for input!");
+}
+
+TEST_F(DoorStartTest, MinutesAllowedIsBoundedByMaxMinutesAndNodeZeroBecomesOne) {
+  struct Case {
+    std::string minutes;
+    int16_t expected;
+  };
+  const Case cases[] = {{"1440", 999}, {"999", 999}, {"30", 30}, {"-5", -5}};
+  WriteConfig("DORINFO.DEF");
+  platform::SetCommandLine(std::vector<std::string>{"/N0"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    WriteLines("DORINFO1.DEF", DorinfoLines({{12, c.minutes}}));
+    door::DoorLoadInit();
+    Run([&] {
+      door::DoorStart();
+      EXPECT_EQ(Session.MinutesAllowed, c.expected);
+      EXPECT_EQ(Session.NodeNumber, 1);
+    });
+  }
+}
+
+TEST_F(DoorStartTest, AConfigurationErrorEndsWithExitCodeOneAndSendsNothing) {
+  WriteConfig("NONE");
+  WriteLines("DOOR.SYS", DoorSysLines());
+
+  int code = Run([] { door::DoorStart(); });
+
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(Session.LocalMode);
+  EXPECT_TRUE(port.calls.empty());
+}
+
+TEST_F(DoorStartTest, ExitHandlerRunsAfterARunTimeError) {
+  WriteConfig("DOOR.SYS");
+  WriteLines("DOOR.SYS", DoorSysLines({{20, "NG"}}));
+
+  int code = Run([] {
+    door::DoorStart();
+    platform::RunError(101);
+  });
+
+  EXPECT_EQ(code, 101);
+  EXPECT_EQ(port.CallsBesidesPolls(),
+            (std::vector<std::string>{"PortOpen", "PortSend", "PortDrain", "PortClose"}));
+  EXPECT_EQ(port.Sent(), "\x1b[0m");
+}
+
+TEST_F(DoorStartTest, FatalExitShowsTheTextInLightRedBeepsWaitsAndEndsWithOne) {
+  platform::Screen& screen = console.GetScreen();
+  screen.MoveCursor(1, 5);
+  screen.Write("before");
+  screen.SetAttribute(0x17);
+  screen.TakeBells();
+
+  int code = Run([] { door::FatalExit("Something is wrong"); });
+
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(console.RowText(5), "before");
+  EXPECT_EQ(console.RowText(6), "Something is wrong");
+  EXPECT_EQ(screen.At(1, 6).attribute, 0x1C);
+  EXPECT_EQ(screen.AbsoluteCursorRow(), 7);
+  EXPECT_EQ(screen.TakeBells(), 4);
+  EXPECT_EQ(clock.Delays(), (std::vector<uint32_t>{100, 100, 100, 100, 1000}));
+  EXPECT_TRUE(port.calls.empty());
+}
+
+}  // namespace
+}  // namespace door_test

@@ -1,0 +1,312 @@
+#include "door/drop_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "door/door_config.h"
+#include "door/door_session.h"
+#include "tests/door/session_fixture.h"
+
+namespace door_test {
+namespace {
+
+using door::Session;
+
+class DropFileTest : public SessionTest {
+ protected:
+  // The record as DoorStart hands it to the drop-file step.
+  void SetUp() override {
+    SessionTest::SetUp();
+    Session.NodeNumber = 1;
+    Session.PortNumber = 0;
+    Session.LocalMode = true;
+  }
+
+  // Reads the drop file of the type as DoorStart does; the exit code when it stopped the program.
+  int ReadAs(uint8_t type) {
+    Session.DropFileType = type;
+    return Run(door::ReadDropFile);
+  }
+};
+
+TEST_F(DropFileTest, DoorSysPortLine) {
+  struct Case {
+    std::string line;
+    int16_t port;
+    bool local;
+  };
+  const Case cases[] = {
+      {"COM1:", 0, false},  {"COM0:", -1, true},  {"COM2", 1, false},
+      {"COM10:", -1, true}, {"COM1: ", -1, true}, {"", -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteLines("DOOR.SYS", DoorSysLines({{1, c.line}}));
+    ASSERT_EQ(ReadAs(door::kDropDoorSys), 0);
+    EXPECT_EQ(Session.PortNumber, c.port);
+    EXPECT_EQ(Session.LocalMode, c.local);
+  }
+}
+
+TEST_F(DropFileTest, DoorSysCallerLinesOfAFiftyTwoLineFileWithLineFeedsOnly) {
+  WriteLines("door.sys", DoorSysLines({{5, "115200"}, {10, "John Paul Smith"}}), "\n");
+  Session.NodeNumber = 0;
+
+  ASSERT_EQ(ReadAs(door::kDropDoorSys), 0);
+
+  EXPECT_EQ(Session.PortRate, 49664);
+  EXPECT_EQ(Session.UserName, "John Paul Smith");
+  EXPECT_EQ(Session.UserFirstName, "JOHN");
+  EXPECT_EQ(Session.UserLastName, "PAULSMITH");
+  EXPECT_EQ(Session.UserLocation, "Springfield");
+  EXPECT_EQ(Session.UserPhone, "555-1234");
+  EXPECT_EQ(Session.SecurityLevel, 100);
+  EXPECT_EQ(Session.MinutesAllowed, 60);
+  EXPECT_EQ(Session.GraphicsLevel, 3);
+  EXPECT_EQ(Session.NodeNumber, 1);
+}
+
+TEST_F(DropFileTest, DoorSysNameMinutesAndDisplayKind) {
+  struct Case {
+    int line;
+    std::string text;
+    std::string first, last;
+    int16_t minutes;
+    uint8_t graphics;
+  };
+  const Case cases[] = {
+      {10, " John Smith", "", "JOHNSMITH", 60, 3}, {10, "Cher", "CHER", "", 60, 3},
+      {19, "1500", "JOHN", "SMITH", 999, 3},       {19, "-3", "JOHN", "SMITH", -3, 3},
+      {19, "sixty", "JOHN", "SMITH", 0, 3},        {20, "RIP", "JOHN", "SMITH", 60, 5},
+      {20, "gr", "JOHN", "SMITH", 60, 1},          {20, "NG", "JOHN", "SMITH", 60, 1},
+      {20, "GR ", "JOHN", "SMITH", 60, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteLines("DOOR.SYS", DoorSysLines({{c.line, c.text}}));
+    Session.UserFirstName = Session.UserLastName = "left over";
+    ASSERT_EQ(ReadAs(door::kDropDoorSys), 0);
+    EXPECT_EQ(Session.UserFirstName, c.first);
+    EXPECT_EQ(Session.UserLastName, c.last);
+    EXPECT_EQ(Session.MinutesAllowed, c.minutes);
+    EXPECT_EQ(Session.GraphicsLevel, c.graphics);
+  }
+}
+
+TEST_F(DropFileTest, ShortDoorSysReadsTheMissingLinesAsEmpty) {
+  WriteLines("DOOR.SYS", {"COM1:"});
+  Session.PortRate = 2400;
+  Session.MinutesAllowed = 50;
+
+  ASSERT_EQ(ReadAs(door::kDropDoorSys), 0);
+
+  EXPECT_FALSE(Session.LocalMode);
+  EXPECT_EQ(Session.PortRate, 0);
+  EXPECT_EQ(Session.MinutesAllowed, 0);
+  EXPECT_EQ(Session.GraphicsLevel, 1);
+  EXPECT_EQ(Session.UserName, "");
+}
+
+TEST_F(DropFileTest, MissingDropFilesAreFatal) {
+  Session.DropFileDir = "NODE3\\";
+  Session.NodeNumber = 3;
+  struct Case {
+    uint8_t type;
+    std::string message;
+  };
+  const Case cases[] = {
+      {door::kDropDoorSys, "HEY! DOOR.SYS Can't be opened for input!"},
+      {door::kDropDorinfo, "HEY! DORINFO3.DEF Can't be opened for input!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(ReadAs(c.type), 1);
+    EXPECT_EQ(console.RowText(console.GetScreen().AbsoluteCursorRow() - 1), c.message);
+  }
+}
+
+TEST_F(DropFileTest, DropFileDirectoryFromTheUpperCasedOptionFindsTheFile) {
+  WriteLines("bbs/node3/dorinfo3.def", DorinfoLines());
+  platform::SetCommandLine(
+      std::vector<std::string>{"/d" + (Directory() / "bbs" / "node3").string(), "/n3"});
+  door::ReadCommandLine();
+  ASSERT_NE(Session.DropFileDir.find("NODE3"), std::string::npos);
+
+  ASSERT_EQ(ReadAs(door::kDropDorinfo), 0);
+
+  EXPECT_EQ(Session.UserName, "Jane Doe");
+}
+
+TEST_F(DropFileTest, DorinfoReadsTheNodesFile) {
+  WriteLines("DORINFO1.DEF", DorinfoLines({{7, "Wrong"}}));
+  WriteLines("DORINFO12.DEF", DorinfoLines(), "\n");
+  Session.NodeNumber = 12;
+  Session.LocalMode = true;
+
+  ASSERT_EQ(ReadAs(door::kDropDorinfo), 0);
+
+  EXPECT_EQ(Session.NumberText, "12");
+  EXPECT_FALSE(Session.LocalMode);
+  EXPECT_EQ(Session.PortNumber, 1);
+  EXPECT_EQ(Session.PortRate, 9600);
+  EXPECT_EQ(Session.UserName, "Jane Doe");
+  EXPECT_EQ(Session.UserFirstName, "JANE");
+  EXPECT_EQ(Session.UserLastName, "DOE");
+  EXPECT_EQ(Session.UserLocation, "Springfield");
+  EXPECT_EQ(Session.GraphicsLevel, 3);
+  EXPECT_EQ(Session.SecurityLevel, 50);
+  EXPECT_EQ(Session.MinutesAllowed, 45);
+  EXPECT_EQ(Session.NodeNumber, 12);
+}
+
+TEST_F(DropFileTest, DorinfoPortAndRateLines) {
+  struct Case {
+    std::string port_line, rate_line;
+    int16_t port;
+    uint16_t rate;
+    bool local;
+  };
+  const Case cases[] = {
+      {"COM10", "9600 BAUD,N,8,1", 0, 9600, false},
+      {"COM0", "9600 BAUD,N,8,1", -1, 9600, true},
+      {"COMX", "9600 BAUD,N,8,1", -1, 9600, true},
+      {"COM", "9600 BAUD,N,8,1", -1, 9600, true},
+      {"", "9600 BAUD,N,8,1", -1, 9600, true},
+      {"COM2", " 9600 BAUD,N,8,1", 1, 9600, false},
+      {"COM2", "38400 baud", 1, 38400, false},
+      {"COM2", "115200 BAUD", 1, 49664, false},
+      {"COM2", "9600", 1, 0, true},
+      {"COM2", "9600  BAUD", 1, 0, true},
+      {"COM2", "BAUD", 1, 0, true},
+      {"COM2", "LOCAL BAUD", 1, 0, true},
+      {"COM2", "0 BAUD", 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port_line + "/" + c.rate_line);
+    WriteLines("DORINFO1.DEF", DorinfoLines({{4, c.port_line}, {5, c.rate_line}}));
+    ASSERT_EQ(ReadAs(door::kDropDorinfo), 0);
+    EXPECT_EQ(Session.PortNumber, c.port);
+    EXPECT_EQ(Session.PortRate, c.rate);
+    EXPECT_EQ(Session.LocalMode, c.local);
+  }
+}
+
+TEST_F(DropFileTest, DorinfoNamesDisplayKindAndNumbers) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> lines;
+    std::string name, last;
+    uint8_t graphics;
+    int16_t security, minutes;
+  };
+  const Case cases[] = {
+      {{{8, ""}}, "Jane", "", 3, 50, 45},
+      {{{8, "van Dyke"}}, "Jane van Dyke", "VAN DYKE", 3, 50, 45},
+      {{{10, "0"}}, "Jane Doe", "DOE", 1, 50, 45},
+      {{{10, "2"}}, "Jane Doe", "DOE", 5, 50, 45},
+      {{{10, "4"}}, "Jane Doe", "DOE", 4, 50, 45},
+      {{{10, " 1   "}}, "Jane Doe", "DOE", 3, 50, 45},
+      {{{10, "x"}}, "Jane Doe", "DOE", 1, 50, 45},
+      {{{11, " 20 "}, {12, "1440 "}}, "Jane Doe", "DOE", 3, 20, 1440},
+      {{{12, "-10"}}, "Jane Doe", "DOE", 3, 50, -10},
+      {{{12, "45 minutes"}}, "Jane Doe", "DOE", 3, 50, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + "/" + c.lines[0].second);
+    WriteLines("DORINFO1.DEF", DorinfoLines(c.lines));
+    ASSERT_EQ(ReadAs(door::kDropDorinfo), 0);
+    EXPECT_EQ(Session.UserName, c.name);
+    EXPECT_EQ(Session.UserLastName, c.last);
+    EXPECT_EQ(Session.GraphicsLevel, c.graphics);
+    EXPECT_EQ(Session.SecurityLevel, c.security);
+    EXPECT_EQ(Session.MinutesAllowed, c.minutes);
+  }
+}
+
+class LocalLoginTest : public DropFileTest {
+ protected:
+  // The local log-in as DoorStart runs it, with the sysop's name from the configuration file.
+  int LogIn(const std::string& keys, const std::string& first = "John",
+            const std::string& last = "Smith") {
+    Session.SysopFirstName = first;
+    Session.SysopLastName = last;
+    console.Keys().Add(keys);
+    return ReadAs(door::kDropLocal);
+  }
+
+  // The screen row that holds the text, or 0.
+  int RowWith(const std::string& text) {
+    for (int row = 1; row <= 25; ++row) {
+      if (console.RowText(row).find(text) != std::string::npos) return row;
+    }
+    return 0;
+  }
+};
+
+TEST_F(LocalLoginTest, EnterAloneTakesTheSysopsNameFromTheConfiguration) {
+  ASSERT_EQ(LogIn("\r"), 0);
+
+  int prompt = RowWith("Running door locally....");
+  ASSERT_GT(prompt, 1);
+  EXPECT_EQ(console.RowText(prompt + 1), "Enter your name [hit enter for John Smith]");
+  EXPECT_EQ(console.RowText(prompt + 2), ">");
+  EXPECT_EQ(Session.UserName, "John Smith");
+  EXPECT_EQ(Session.UserFirstName, "JOHN");
+  EXPECT_EQ(Session.UserLastName, "SMITH");
+  EXPECT_TRUE(Session.LocalMode);
+  EXPECT_TRUE(Session.Graphics);
+  EXPECT_EQ(Session.GraphicsLevel, 3);
+  EXPECT_EQ(Session.MinutesAllowed, 120);
+  EXPECT_EQ(Session.SecurityLevel, 255);
+  EXPECT_EQ(Session.PortRate, 0);
+  EXPECT_EQ(Session.PortNumber, -1);
+  EXPECT_TRUE(port.calls.empty());
+}
+
+TEST_F(LocalLoginTest, ATypedNameReplacesTheSysopsName) {
+  struct Case {
+    std::string typed;
+    std::string user, first, last, sysop_first, sysop_last;
+  };
+  const Case cases[] = {
+      {"Guest", "Guest", "GUEST", "", "Guest", ""},
+      {"Mary Ann Lee", "Mary Ann Lee", "MARY", "ANN LEE", "Mary", "Ann Lee"},
+      {" Lee", " Lee", "", "LEE", "", "Lee"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_EQ(LogIn(c.typed + "\r"), 0);
+    EXPECT_EQ(Session.UserName, c.user);
+    EXPECT_EQ(Session.UserFirstName, c.first);
+    EXPECT_EQ(Session.UserLastName, c.last);
+    EXPECT_EQ(Session.SysopFirstName, c.sysop_first);
+    EXPECT_EQ(Session.SysopLastName, c.sysop_last);
+  }
+}
+
+TEST_F(LocalLoginTest, OneWordSysopName) {
+  ASSERT_EQ(LogIn("\r", "Sysop", ""), 0);
+
+  EXPECT_NE(RowWith("Enter your name [hit enter for Sysop]"), 0);
+  EXPECT_EQ(Session.UserName, "Sysop ");
+  EXPECT_EQ(Session.UserFirstName, "SYSOP");
+  EXPECT_EQ(Session.UserLastName, "");
+}
+
+TEST_F(LocalLoginTest, APositiveFirstParameterSelectsTheNode) {
+  struct Case {
+    std::string parameter;
+    uint8_t node;
+  };
+  const Case cases[] = {{"2", 2}, {"-1", 7}, {"0", 7}, {"/N3", 7}, {"300", 44}, {"", 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    platform::SetCommandLine(std::vector<std::string>{c.parameter});
+    Session.NodeNumber = 7;
+    ASSERT_EQ(LogIn("\r"), 0);
+    EXPECT_EQ(Session.NodeNumber, c.node);
+  }
+}
+
+}  // namespace
+}  // namespace door_test

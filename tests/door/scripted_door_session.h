@@ -1,0 +1,58 @@
+// A session as the interactive parts of the runtime meet it after start-up: light grey on black,
+// the window on rows 1-24, the chat allowed, and no status line (these tests are not about it).
+// Local keys and caller bytes can both be held back until a given time, so that a test can
+// interleave the caller's keys with the sysop's.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "door/door_session.h"
+#include "door/door_start.h"
+#include "tests/door/session_fixture.h"
+
+namespace door_test {
+
+enum class Line { kLocal, kRemote };
+
+class ScriptedDoorSession : public SessionTest {
+ protected:
+  // May be called again within a test, for the next case of a table.
+  void StartSession(Line line, bool graphics) {
+    door::DoorLoadInit();
+    door::Session.LocalMode = line == Line::kLocal;
+    door::Session.Graphics = graphics;
+    door::Session.GraphicsLevel = graphics ? 3 : 1;
+    door::Session.CurFore = 7;
+    door::Session.CurBack = 0;
+    door::Session.LineCount = 1;
+    door::Session.ChatAllowed = true;
+    door::Session.StatusLineOn = false;
+    Screen().SetWindow(1, 1, 80, 24);
+    Screen().SetAttribute(0x07);
+    Screen().ClearWindow();
+    port.sends.clear();
+    port.calls.clear();
+  }
+
+  platform::Screen& Screen() { return console.GetScreen(); }
+  void SysopTypes(std::string_view keys) { console.Keys().Add(keys); }
+  void SysopTypesAt(uint64_t ms, std::string_view keys) { console.Keys().AddAt(ms, keys); }
+  void CallerTypes(std::string_view bytes) { port.Receive(bytes); }
+  void CallerTypesAt(uint64_t ms, std::string_view bytes) { port.ReceiveAt(ms, bytes); }
+  // Everything the caller was sent, and forgetting it.
+  std::string Sent() const { return port.Sent(); }
+  void ForgetSent() { port.sends.clear(); }
+  std::string Row(int row) const { return console.RowText(row); }
+
+  // A file of exactly these bytes in the working directory.
+  void WriteBytes(const std::string& name, std::string_view bytes) {
+    FILE* file = std::fopen((Directory() / name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+};
+
+}  // namespace door_test
