@@ -1,0 +1,119 @@
+// Each converter over 1 MB of mixed screen text in memory, unit by unit and with runs of ordinary
+// characters copied whole, against the baseline of a rule that changes nothing going the same way.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "colourconv/memory_stream.h"
+#include "colourconv/pcb_to_ansi.h"
+#include "colourconv/pcb_to_telegard.h"
+#include "colourconv/pipe_to_telegard.h"
+#include "colourconv/unit_stream.h"
+#include "colourconv/wildcat_to_telegard.h"
+
+namespace {
+
+constexpr size_t kInputSize = 1 << 20;
+
+// Text with line ends and a share of every code the converters know, in a fixed random order.
+const std::string& MixedInput() {
+  static const std::string input = [] {
+    const std::string_view pieces[] = {
+        "The quick brown fox jumps over the lazy dog. ",
+        "Welcome to the board, caller! ",
+        "\r\n",
+        "@X1F",
+        "@X07",
+        "@x4e",
+        "@X8F",
+        "@CLS@",
+        "@0F@",
+        "@1e@",
+        "@C7@",
+        "|07",
+        "|15",
+        "|CR",
+        "mail@example.org ",
+        "@@",
+    };
+    std::string text;
+    uint32_t state = 12345;
+    while (text.size() < kInputSize) {
+      state = state * 1103515245u + 12345u;
+      text.append(pieces[(state >> 16) % std::size(pieces)]);
+    }
+    text.resize(kInputSize);
+    return text;
+  }();
+  return input;
+}
+
+// Changes nothing: what going through the input and output costs by itself.
+struct CopyRule {
+  static constexpr char kCodeChar = '\0';
+
+  template <colourconv::UnitInput Input, colourconv::UnitOutput Output>
+  void Unit(Input& input, Output& output) {
+    output.Put(input.ReadChar());
+  }
+};
+
+// `in_runs`: as kromat converts without a pause, runs of ordinary characters copied whole;
+// otherwise unit by unit, as with a pause per dot.
+template <typename Rule, bool in_runs>
+void BM_Convert(benchmark::State& state) {
+  const std::string& input = MixedInput();
+  colourconv::MemoryOutput output;
+  size_t units = 0;
+  for (auto _ : state) {
+    output.Clear();
+    Rule rule;
+    colourconv::MemoryInput in(input);
+    units = 0;
+    if constexpr (in_runs) {
+      colourconv::ConvertCountingUnits(rule, in, output,
+                                       [&units](size_t count) { units += count; });
+    } else {
+      colourconv::ConvertUnits(rule, in, output, [&units] { ++units; });
+    }
+    benchmark::DoNotOptimize(output.Bytes().data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+  state.counters["units"] = static_cast<double>(units);
+  state.counters["output_bytes"] = static_cast<double>(output.Bytes().size());
+}
+
+BENCHMARK(BM_Convert<CopyRule, false>)
+    ->Name("BM_CopyBaseline/units")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert<CopyRule, true>)->Name("BM_CopyBaseline/runs")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert<colourconv::PcbToTelegardRule, false>)
+    ->Name("BM_PcbToTelegard/units")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert<colourconv::PcbToTelegardRule, true>)
+    ->Name("BM_PcbToTelegard/runs")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert<colourconv::PcbToAnsiRule, false>)
+    ->Name("BM_PcbToAnsi/units")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert<colourconv::PcbToAnsiRule, true>)
+    ->Name("BM_PcbToAnsi/runs")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert<colourconv::WildcatToTelegardRule, false>)
+    ->Name("BM_WildcatToTelegard/units")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert<colourconv::WildcatToTelegardRule, true>)
+    ->Name("BM_WildcatToTelegard/runs")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert<colourconv::PipeToTelegardRule, false>)
+    ->Name("BM_PipeToTelegard/units")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert<colourconv::PipeToTelegardRule, true>)
+    ->Name("BM_PipeToTelegard/runs")
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

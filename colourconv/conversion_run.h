@@ -1,0 +1,33 @@
+// A conversion run: the two files named on the command line, opened with the overwrite prompt,
+// converted unit by unit with a progress dot each, closed, and the finishing messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
+
+namespace colourconv {
+
+// The converter's state for the whole run.
+struct ConversionRun {
+  std::string input_path;   // file #1
+  std::string output_path;  // file #2
+  uint32_t pause_ms = 10;   // the wait after each progress dot
+  platform::TextReader input;
+  platform::TextWriter output;
+};
+
+// Announces and opens both files. Ends the program with exit code 0 when the input does not
+// exist or the sysop refuses to overwrite an existing output; any other file error ends it with
+// the run-time error.
+void OpenConversionFiles(ConversionRun& run);
+
+// One conversion run each, from opening the files to the banner.
+void PcbToTelegard(ConversionRun& run);
+void PcbToAnsi(ConversionRun& run);
+void WildcatToTelegard(ConversionRun& run);
+void PipeToTelegard(ConversionRun& run);
+
+}  // namespace colourconv

@@ -1,0 +1,120 @@
+// The two files of a conversion run as converters read and write them. Both work in a block of
+// the caller's memory, so that the per-character path runs on pointers the compiler can keep in
+// registers, and call the file objects once a block. A file error ends the program with its I/O
+// result.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "platform/program_exit.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
+
+namespace colourconv {
+
+// Where the first `code` or Ctrl-Z at or after `p` is. Eight characters are tested at a time,
+// so up to seven bytes behind the one found are read: the caller's buffer has them.
+inline const char* FindCodeOrCtrlZ(const char* p, char code) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  const uint64_t codes = kOnes * static_cast<uint8_t>(code);
+  const uint64_t ctrl_zs = kOnes * static_cast<uint8_t>(platform::kCtrlZ);
+  while (true) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    // A byte of x is zero exactly where the word holds the character x was made with.
+    uint64_t x = word ^ codes;
+    uint64_t y = word ^ ctrl_zs;
+    if ((((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighBits) break;
+    p += sizeof word;
+  }
+  while (*p != code && *p != platform::kCtrlZ) ++p;
+  return p;
+}
+
+class FileUnitInput {
+ public:
+  // Bytes the block needs behind the characters read: a Ctrl-Z behind the last, so that the test
+  // for Ctrl-Z that every step makes anyway also finds the end of the block, and room for the
+  // eight-byte reads of FindCodeOrCtrlZ.
+  static constexpr size_t kBlockSlack = 8;
+
+  FileUnitInput(platform::TextReader& file, std::span<char> block)
+      : file_(file),
+        block_(block.first(block.size() - kBlockSlack)),
+        next_(block.data()),
+        end_(next_) {
+    std::fill(block.begin(), block.end(), '\0');
+    block_[0] = platform::kCtrlZ;
+  }
+
+  char ReadChar() {
+    if (*next_ == platform::kCtrlZ && next_ == end_ && !Refill()) return platform::kCtrlZ;
+    return *next_++;
+  }
+
+  bool AtEnd() {
+    return *next_ == platform::kCtrlZ && (next_ != end_ || !Refill() || *next_ == platform::kCtrlZ);
+  }
+
+  std::string_view TakePlainRun(char code) {
+    const char* start = next_;
+    next_ = FindCodeOrCtrlZ(next_, code);
+    return {start, static_cast<size_t>(next_ - start)};
+  }
+
+ private:
+  bool Refill() {
+    size_t got = file_.ReadBlock(block_.data(), block_.size());
+    block_.data()[got] = platform::kCtrlZ;
+    next_ = block_.data();
+    end_ = next_ + got;
+    return got > 0;
+  }
+
+  platform::TextReader& file_;
+  std::span<char> block_;  // without its slack
+  const char* next_;
+  const char* end_;
+};
+
+class FileUnitOutput {
+ public:
+  FileUnitOutput(platform::TextWriter& file, std::span<char> block)
+      : file_(file), begin_(block.data()), put_(block.data()), end_(block.data() + block.size()) {}
+
+  void Put(char c) {
+    if (put_ == end_) Flush();
+    *put_++ = c;
+  }
+
+  void Put(std::string_view text) {
+    while (!text.empty()) {
+      if (put_ == end_) Flush();
+      size_t part = std::min(text.size(), static_cast<size_t>(end_ - put_));
+      put_ = std::copy_n(text.data(), part, put_);
+      text.remove_prefix(part);
+    }
+  }
+
+  // Hands the gathered characters to the file's writer; the run calls it before closing.
+  void Flush() {
+    if (int result = file_.Write(std::string_view(begin_, static_cast<size_t>(put_ - begin_)))) {
+      platform::RunError(result);
+    }
+    put_ = begin_;
+  }
+
+ private:
+  platform::TextWriter& file_;
+  char* begin_;
+  char* put_;
+  char* end_;
+};
+
+}  // namespace colourconv

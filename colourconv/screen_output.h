@@ -1,0 +1,45 @@
+// The converter's messages: plain lines on standard output, and a progress dot per unit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace colourconv {
+
+// Gives standard output a large buffer; called before the first message.
+void ScreenStart();
+
+void ScreenWrite(std::string_view text);
+void ScreenWriteLine(std::string_view text = {});
+// Puts out what is buffered, for a prompt or a dot that must be seen now.
+void ScreenFlush();
+
+// The dots of a conversion run, one per unit. With a pause, each dot is put out at once and
+// followed by the pause. Without one, dots are counted and written in blocks, so that a run at
+// full speed costs little more than the copy; those still counted are written when the run ends,
+// also when a file error cuts it short.
+class ProgressDots {
+ public:
+  explicit ProgressDots(uint32_t pause_ms) : pause_ms_(pause_ms) {}
+  ProgressDots(const ProgressDots&) = delete;
+  ProgressDots& operator=(const ProgressDots&) = delete;
+  ~ProgressDots() { WriteCounted(); }
+
+  void DotAndPause();
+
+  void Add(size_t units) {
+    counted_ += units;
+    if (counted_ >= kBlockSize) WriteCounted();
+  }
+
+ private:
+  static constexpr size_t kBlockSize = 65536;
+
+  void WriteCounted();
+
+  uint32_t pause_ms_;
+  size_t counted_ = 0;
+};
+
+}  // namespace colourconv
