@@ -1,0 +1,57 @@
+#include "door/session_port.h"
+
+#include "door/door_session.h"
+#include "door/line_parameters.h"
+#include "door/port_address.h"
+
+namespace door {
+
+namespace {
+
+constexpr uint8_t kDataWaiting = 0x01;    // line status
+constexpr uint8_t kCarrierDetect = 0x80;  // modem status
+
+}  // namespace
+
+// Until PortOpen has found the session's line, there is none to talk to.
+SessionPort::SessionPort() : LinePort(PortAddress{}, 0) {}
+
+bool SessionPort::PortOpen() {
+  std::optional<PortAddress> address = SessionPortAddress(Session.PortNumber);
+  if (!address) return false;
+  SetAddress(*address, Session.PortRate);
+  if (!LinePort::PortOpen()) return false;
+  Session.PortStatus = LineParameterByte(Session.PortRate, Session.PortStatus);
+  return true;
+}
+
+bool SessionPort::PortCharReady() {
+  const bool ready = LinePort::PortCharReady();
+  Session.PortStatus = ready ? kDataWaiting : 0;
+  return ready;
+}
+
+char SessionPort::PortReadChar() {
+  if (!PortCharReady()) return '\0';
+  const char c = LinePort::PortReadChar();
+  Session.PortStatus = static_cast<uint8_t>(c);
+  return c;
+}
+
+bool SessionPort::PortCarrier() {
+  const bool carrier = LinePort::PortCarrier();
+  Session.PortStatus = carrier ? kCarrierDetect : 0;
+  return carrier;
+}
+
+void InstallSessionPort() {
+  static SessionPort port;
+  InstallPort(&port);
+}
+
+platform::ConsoleOptions SessionConsoleOptions(platform::ConsoleOptions options) {
+  if (CallerOnStandardIo()) options.input_descriptor = options.output_descriptor = -1;
+  return options;
+}
+
+}  // namespace door

@@ -1,0 +1,30 @@
+// The port of a door program's session. PortOpen finds the caller's line for the session's port
+// (PortNumber: DOOR_COM<PortNumber + 1>, see door/port_address.h) and opens it at PortRate; the
+// line-parameter byte of that rate is left in PortStatus, and the status calls leave their status
+// there as a FOSSIL driver's did (data waiting in bit 0, carrier in bit 7, a character read).
+#pragma once
+
+#include "door/line_port.h"
+#include "platform/console.h"
+
+namespace door {
+
+class SessionPort : public LinePort {
+ public:
+  SessionPort();
+
+  bool PortOpen() override;
+  bool PortCharReady() override;
+  char PortReadChar() override;
+  bool PortCarrier() override;
+};
+
+// Installs the session's port; the door program calls it before DoorStart.
+void InstallSessionPort();
+
+// `options` for the local console, with standard input and output left alone when a DOOR_COM<n>
+// variable gives them to the caller: the sysop's screen is then kept in memory only and there is
+// no local keyboard.
+platform::ConsoleOptions SessionConsoleOptions(platform::ConsoleOptions options);
+
+}  // namespace door

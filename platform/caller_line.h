@@ -1,0 +1,44 @@
+// The caller's connection as the operating system hands it to a door: a serial device or
+// terminal, a socket, or a pair of pipes. Reading never waits; writing waits for room.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class CallerLine {
+ public:
+  virtual ~CallerLine() = default;
+
+  // The descriptor that becomes readable when the caller sends something or goes away.
+  virtual int InputDescriptor() const = 0;
+  // A socket: the caller may speak telnet on it.
+  virtual bool IsSocket() const = 0;
+  // Appends what has arrived, without waiting. False once the line has ended: the other side
+  // closed it or hung up, or it failed.
+  virtual bool ReadWaiting(std::string& bytes) = 0;
+  // Writes every byte, waiting for room. False once the line has ended; the rest is lost.
+  virtual bool Write(std::string_view bytes) = 0;
+  // The other side is still there: carrier detect on a line with modem control, otherwise not
+  // hung up and not closed.
+  virtual bool Connected() = 0;
+  // Hangs the caller up where the line has a way to: DTR lowered on a modem line, a socket shut
+  // down. False when it has none (a pseudo-terminal, a pipe); nothing is changed then.
+  virtual bool HangUp() = 0;
+  // Returns once what was written has left this machine's buffers, or once the amount waiting has
+  // not fallen for `stall_limit_ms` (a line that does not move, or a caller who stopped reading).
+  virtual void WaitUntilSent(uint32_t stall_limit_ms) = 0;
+  // Gives the line back: its terminal settings as they were found, the descriptors this program
+  // opened closed. Descriptors it was handed stay open; nothing is hung up.
+  virtual void Release() = 0;
+};
+
+// Takes over descriptors the program was handed already connected (`input` and `output` may be
+// the same): a terminal, a socket, or pipes and files. A terminal is put into raw mode, its speed
+// left alone. nullptr when `input` or `output` is not open.
+std::unique_ptr<CallerLine> AdoptCallerDescriptors(int input, int output);
+
+}  // namespace platform

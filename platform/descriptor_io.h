@@ -1,0 +1,41 @@
+// Reading, writing and watching one descriptor of a caller's line, the same way for terminals,
+// sockets and pipes: reads never wait, writes wait for room, and a line whose other side has gone
+// is reported as ended instead of raising a signal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class ReadOutcome {
+  kData,     // bytes were appended
+  kNothing,  // nothing has arrived yet
+  kEnded,    // the other side closed or hung up, or the descriptor failed
+};
+
+// Appends one chunk of what has arrived on `fd`, without waiting.
+ReadOutcome ReadWaiting(int fd, std::string& bytes);
+
+// Writes every byte to `fd`, waiting for room when the descriptor is full (also one left in
+// non-blocking mode by whoever handed it over). False when the line has ended; the rest is lost.
+// A socket or pipe whose reader has gone gives false, never SIGPIPE.
+bool WriteAll(int fd, std::string_view bytes);
+
+// True when `fd` reports that its other side has gone: hung up, closed for sending, or in error.
+// Data still waiting to be read does not count against it.
+bool OtherSideGone(int fd);
+
+// Waits while `queued` (bytes written but not yet sent on, or nullopt when the descriptor cannot
+// tell) is above 0, and gives up once it has not fallen for `stall_limit_ms`. True when it
+// reached 0.
+bool WaitForEmptyQueue(const std::function<std::optional<int>()>& queued, uint32_t stall_limit_ms);
+
+// What kind of thing a descriptor is.
+enum class DescriptorKind { kTerminal, kSocket, kOther, kClosed };
+DescriptorKind KindOf(int fd);
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/serial_line.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/descriptor_io.h"
+
+namespace platform {
+
+namespace {
+
+struct LineSpeed {
+  uint32_t bits_per_second;
+  speed_t code;
+};
+
+constexpr LineSpeed kLineSpeeds[] = {
+    {300, B300},     {600, B600},       {1200, B1200},     {2400, B2400},
+    {4800, B4800},   {9600, B9600},     {19200, B19200},   {38400, B38400},
+    {57600, B57600}, {115200, B115200}, {230400, B230400},
+};
+
+std::optional<speed_t> SpeedCode(uint32_t bits_per_second) {
+  for (const LineSpeed& speed : kLineSpeeds) {
+    if (speed.bits_per_second == bits_per_second) return speed.code;
+  }
+  return std::nullopt;
+}
+
+class SerialLine final : public CallerLine {
+ public:
+  SerialLine(int input, int output, bool owned, const termios& found)
+      : input_(input), output_(output), owned_(owned), found_(found) {}
+  ~SerialLine() override { Release(); }
+
+  // Raw 8N1 at `speed` (or the speed it has). Flow control and CLOCAL stay as the line was set.
+  bool Configure(std::optional<speed_t> speed) {
+    termios raw = found_;
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | INPCK);
+    raw.c_oflag &= ~OPOST;
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~(CSIZE | PARENB | CSTOPB);
+    raw.c_cflag |= CS8 | CREAD;
+    if (owned_) raw.c_cflag &= ~HUPCL;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (speed) {
+      ::cfsetispeed(&raw, *speed);
+      ::cfsetospeed(&raw, *speed);
+    }
+    return ::tcsetattr(input_, TCSANOW, &raw) == 0;
+  }
+
+  int InputDescriptor() const override { return input_; }
+  bool IsSocket() const override { return false; }
+
+  bool ReadWaiting(std::string& bytes) override {
+    return platform::ReadWaiting(input_, bytes) != ReadOutcome::kEnded;
+  }
+
+  bool Write(std::string_view bytes) override { return WriteAll(output_, bytes); }
+
+  bool Connected() override {
+    if (OtherSideGone(input_)) return false;
+    int modem_lines = 0;
+    // A line without modem control (a pseudo-terminal) is connected for as long as it is open.
+    if (::ioctl(input_, TIOCMGET, &modem_lines) != 0) return true;
+    return (modem_lines & TIOCM_CAR) != 0;
+  }
+
+  bool HangUp() override {
+    int dtr = TIOCM_DTR;
+    return ::ioctl(input_, TIOCMBIC, &dtr) == 0;
+  }
+
+  void WaitUntilSent(uint32_t stall_limit_ms) override {
+    const bool emptied = WaitForEmptyQueue(
+        [this]() -> std::optional<int> {
+          int queued = 0;
+          if (::ioctl(output_, TIOCOUTQ, &queued) != 0) return std::nullopt;
+          return queued;
+        },
+        stall_limit_ms);
+    // What is left is in the UART; a line that stopped moving is not waited for.
+    if (emptied) ::tcdrain(output_);
+  }
+
+  void Release() override {
+    if (released_) return;
+    released_ = true;
+    termios back = found_;
+    // Closing a device with HUPCL lowers DTR when no one else holds it open.
+    if (owned_) back.c_cflag &= ~HUPCL;
+    ::tcsetattr(input_, TCSANOW, &back);
+    if (!owned_) return;
+    ::close(input_);
+    if (output_ != input_) ::close(output_);
+  }
+
+ private:
+  int input_;
+  int output_;
+  bool owned_;
+  termios found_;
+  bool released_ = false;
+};
+
+// nullptr when `input` is no terminal or cannot be set; owned descriptors are closed then.
+std::unique_ptr<SerialLine> Take(int input, int output, bool owned, std::optional<speed_t> speed) {
+  termios found;
+  if (::tcgetattr(input, &found) != 0) {
+    if (owned) {
+      ::close(input);
+      if (output != input) ::close(output);
+    }
+    return nullptr;
+  }
+  auto line = std::make_unique<SerialLine>(input, output, owned, found);
+  if (!line->Configure(speed)) return nullptr;  // its release puts back what was found
+  return line;
+}
+
+}  // namespace
+
+std::unique_ptr<CallerLine> OpenSerialDevice(const std::string& path,
+                                             std::optional<uint32_t> bits_per_second) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  // Non-blocking only for the open, which would otherwise wait for carrier on a modem line.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::optional<speed_t> speed;
+  if (bits_per_second) speed = SpeedCode(*bits_per_second);
+  return Take(fd, fd, true, speed);
+}
+
+std::unique_ptr<CallerLine> TakeTerminal(int input, int output, bool owned) {
+  return Take(input, output, owned, std::nullopt);
+}
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#include "door/port_address.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "door/session_port.h"
+#include "tests/door/port_variables.h"
+
+namespace door_test {
+namespace {
+
+using door::PortAddress;
+using Kind = door::PortAddress::Kind;
+
+struct AddressCase {
+  const char* text;
+  std::optional<PortAddress> address;
+};
+
+TEST(PortAddressTest, TheFormsOfALine) {
+  const AddressCase cases[] = {
+      {"/dev/ttyS0", PortAddress{.kind = Kind::kDevice, .path = "/dev/ttyS0"}},
+      {"/dev/ttyUSB0", PortAddress{.kind = Kind::kDevice, .path = "/dev/ttyUSB0"}},
+      // A path is taken whole.
+      {"/dev/odd,raw", PortAddress{.kind = Kind::kDevice, .path = "/dev/odd,raw"}},
+      {"fd:3", PortAddress{.kind = Kind::kDescriptor, .descriptor = 3}},
+      {"fd:0", PortAddress{.kind = Kind::kDescriptor, .descriptor = 0}},
+      {"fd:3,raw", PortAddress{.kind = Kind::kDescriptor, .descriptor = 3, .raw = true}},
+      {"stdio", PortAddress{.kind = Kind::kStdio}},
+      {"stdio,raw", PortAddress{.kind = Kind::kStdio, .raw = true}},
+      {"tcp:bbs.example.org:2323",
+       PortAddress{.kind = Kind::kTcp, .host = "bbs.example.org", .port = 2323}},
+      {"tcp:127.0.0.1:23,raw",
+       PortAddress{.kind = Kind::kTcp, .host = "127.0.0.1", .port = 23, .raw = true}},
+      {"tcp:[::1]:2323", PortAddress{.kind = Kind::kTcp, .host = "::1", .port = 2323}},
+      {"listen:2323", PortAddress{.kind = Kind::kListen, .port = 2323}},
+      {"listen:65535,raw", PortAddress{.kind = Kind::kListen, .port = 65535, .raw = true}},
+      // What names no line.
+      {"", std::nullopt},
+      {"COM1", std::nullopt},
+      {"dev/ttyS0", std::nullopt},
+      {"fd:", std::nullopt},
+      {"fd:-1", std::nullopt},
+      {"fd: 3", std::nullopt},
+      {"fd:3x", std::nullopt},
+      {"fd:3,cooked", std::nullopt},
+      {",raw", std::nullopt},
+      {"stdio,", std::nullopt},
+      {"tcp:host", std::nullopt},
+      {"tcp::23", std::nullopt},
+      {"tcp:host:0", std::nullopt},
+      {"tcp:host:65536", std::nullopt},
+      {"tcp:::1:23", std::nullopt},
+      {"listen:", std::nullopt},
+      {"listen:0", std::nullopt},
+      {"listen:+23", std::nullopt},
+  };
+  for (const AddressCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(door::ParsePortAddress(c.text), c.address);
+  }
+}
+
+TEST(PortVariablesTest, ThePortNumberCountsFromZeroAndTheVariableFromOne) {
+  PortVariables variables;
+  EXPECT_EQ(door::PortVariableName(1), "DOOR_COM1");
+  variables.Set("DOOR_COM2", "fd:7");
+  EXPECT_EQ(door::SessionPortAddress(1), (PortAddress{.kind = Kind::kDescriptor, .descriptor = 7}));
+  // Unset or empty: the PC's serial port of that number.
+  EXPECT_EQ(door::SessionPortAddress(0),
+            (PortAddress{.kind = Kind::kDevice, .path = "/dev/ttyS0"}));
+  variables.Set("DOOR_COM4", "");
+  EXPECT_EQ(door::SessionPortAddress(3),
+            (PortAddress{.kind = Kind::kDevice, .path = "/dev/ttyS3"}));
+  variables.Set("DOOR_COM5", "modem");
+  EXPECT_EQ(door::SessionPortAddress(4), std::nullopt);
+}
+
+TEST(PortVariablesTest, TheConsoleKeepsOffStandardIoOnlyWhenAVariableGivesItToTheCaller) {
+  PortVariables variables;
+  const platform::ConsoleOptions asked{.ctrl_break_ends_program = false};
+  struct Case {
+    const char* name;
+    const char* value;
+    bool caller_on_stdio;
+  };
+  const Case cases[] = {
+      {"DOOR_COM1", "fd:3", false},  {"DOOR_COM1", "/dev/ttyS0", false},
+      {"DOOR_COMX", "stdio", false}, {"DOOR_COM", "stdio", false},
+      {"DOOR_COM2", "stdio", true},  {"DOOR_COM12", "stdio,raw", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    variables.Set(c.name, c.value);
+    EXPECT_EQ(door::CallerOnStandardIo(), c.caller_on_stdio);
+    platform::ConsoleOptions options = door::SessionConsoleOptions(asked);
+    EXPECT_FALSE(options.ctrl_break_ends_program);
+    EXPECT_EQ(options.input_descriptor, c.caller_on_stdio ? -1 : 0);
+    EXPECT_EQ(options.output_descriptor, c.caller_on_stdio ? -1 : 1);
+    variables.Unset(c.name);
+  }
+}
+
+}  // namespace
+}  // namespace door_test

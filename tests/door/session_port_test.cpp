@@ -1,0 +1,126 @@
+#include "door/session_port.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "door/door_session.h"
+#include "door/door_start.h"
+#include "door/output_writer.h"
+#include "tests/door/caller_ends.h"
+#include "tests/door/port_variables.h"
+#include "tests/door/session_fixture.h"
+
+namespace door_test {
+namespace {
+
+using namespace std::chrono_literals;
+using door::Session;
+
+class SessionPortTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    door::InstallPort(&session_port);
+  }
+
+  PortVariables variables;
+  door::SessionPort session_port;
+  SocketPair pair;
+};
+
+TEST_F(SessionPortTest, TheLineOfTheSessionsPortIsOpenedAndTheStatusCallsLeaveTheirStatus) {
+  variables.Set("DOOR_COM2", "fd:" + std::to_string(pair.door.get()));
+  Session.PortNumber = 1;
+  Session.PortRate = 38400;
+  ASSERT_TRUE(session_port.PortOpen());
+  EXPECT_EQ(Session.PortStatus, 0x23);
+
+  EXPECT_FALSE(session_port.PortCharReady());
+  EXPECT_EQ(Session.PortStatus, 0x00);
+  EXPECT_EQ(session_port.PortReadChar(), '\0');
+  EXPECT_EQ(Session.PortStatus, 0x00);
+  EXPECT_TRUE(session_port.PortCarrier());
+  EXPECT_EQ(Session.PortStatus, 0x80);
+
+  WriteTo(pair.caller.get(), "k");
+  for (int look = 0; look < 500 && !session_port.PortCharReady(); ++look) {
+    pollfd descriptor{session_port.PollDescriptor(), POLLIN, 0};
+    ::poll(&descriptor, 1, 10);
+  }
+  EXPECT_EQ(Session.PortStatus, 0x01);
+  EXPECT_EQ(session_port.PortReadChar(), 'k');
+  EXPECT_EQ(Session.PortStatus, 'k');
+
+  session_port.PortSend("hi");
+  session_port.PortFlush();
+  EXPECT_EQ(ReadFor(pair.caller.get(), 2), "hi");
+  session_port.PortClose();
+  EXPECT_TRUE(IsOpen(pair.door.get()));
+  pair.caller.Close();
+}
+
+TEST_F(SessionPortTest, ARateWithoutAByteOfItsOwnLeavesThePortStatusAsItWas) {
+  variables.Set("DOOR_COM1", "fd:" + std::to_string(pair.door.get()));
+  Session.PortNumber = 0;
+  Session.PortRate = 14400;
+  Session.PortStatus = 0x5A;
+  ASSERT_TRUE(session_port.PortOpen());
+  EXPECT_EQ(Session.PortStatus, 0x5A);
+  session_port.PortClose();
+}
+
+TEST_F(SessionPortTest, ALineThatIsNotThereIsNoDriver) {
+  struct Case {
+    const char* what;
+    int16_t port_number;
+    const char* variable;  // nullptr: not set
+  };
+  const Case cases[] = {
+      {"a variable that names no line", 0, "modem"},
+      {"a serial port the machine does not have", 4000, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.variable != nullptr) variables.Set(door::PortVariableName(c.port_number + 1), c.variable);
+    Session.PortNumber = c.port_number;
+    Session.PortStatus = 0x11;
+    EXPECT_FALSE(session_port.PortOpen());
+    EXPECT_EQ(Session.PortStatus, 0x11);
+    session_port.PortSend("x");
+    session_port.PortFlush();
+    session_port.PortDrain();
+    EXPECT_FALSE(session_port.PortCarrier());
+    EXPECT_EQ(session_port.PollDescriptor(), -1);
+    session_port.PortClose();
+  }
+}
+
+// A whole session on the line: the start colours, the door's text, and at the end the reset,
+// last, with everything drained before the line is given back to the BBS, still open.
+TEST_F(SessionPortTest, TheExitHandlerResetsDrainsAndLeavesTheCallersLineOpen) {
+  WriteConfig("DOOR.SYS");
+  WriteLines("DOOR.SYS", DoorSysLines({{1, "COM1:"}, {20, "GR"}}));
+  variables.Set("DOOR_COM1", "fd:" + std::to_string(pair.door.get()));
+  std::string caller_got;
+  std::thread caller([&] { caller_got = ReadUntil(pair.caller.get(), "\x1b[0m"); });
+
+  int code = Run([&] {
+    door::DoorStart();
+    door::PipeWrite(std::string(50000, 'x'));
+  });
+
+  caller.join();
+  EXPECT_EQ(code, 0);
+  ASSERT_GE(caller_got.size(), 4u);
+  EXPECT_EQ(caller_got.substr(0, 12), "\x1b[1;33m\x1b[40m");
+  EXPECT_EQ(caller_got.substr(caller_got.size() - 4), "\x1b[0m");
+  EXPECT_EQ(std::count(caller_got.begin(), caller_got.end(), 'x'), 50000);
+  EXPECT_TRUE(IsOpen(pair.door.get()));
+  EXPECT_FALSE(SeesEnd(pair.caller.get(), 10ms));
+}
+
+}  // namespace
+}  // namespace door_test
