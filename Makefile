@@ -1,7 +1,7 @@
 # The README's commands. CMake does the real work; see CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: all test run bench clean
+.PHONY: all test run bench fuzz clean
 
 all:
 	cmake --preset release
@@ -12,13 +12,31 @@ test:
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# The demo door in a local session, run in a scratch copy of demo/door. The applications and the
+# log of earlier runs (APPS.TXT, APP.LOG) are kept; everything else is copied afresh, and the
+# prompt file is rebuilt from strings.txt so that edited texts show at once.
+DEMO_RUN := build/demo-run
+
 run: all
-	build/bin/kromat /?
+	mkdir -p $(DEMO_RUN)
+	find $(DEMO_RUN) -maxdepth 1 -type f ! -name APPS.TXT ! -name APP.LOG -delete
+	cp demo/door/* $(DEMO_RUN)/
+	build/bin/stringsdat build $(DEMO_RUN)/strings.txt $(DEMO_RUN)/STRINGS.DAT
+	cd $(DEMO_RUN) && ../bin/tarselapp /L
 
 bench:
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	bench/run.sh
+
+# The fuzz targets (clang, libFuzzer, ASan and UBSan), each run for FUZZ_SECONDS on a scratch copy
+# of its seed corpus; a finding stops with a non-zero exit. See fuzz/run_fuzzers.sh.
+FUZZ_SECONDS ?= 60
+
+fuzz:
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS)
+	fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

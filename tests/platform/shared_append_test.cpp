@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 class SharedAppendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("shared_append_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("shared_append_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -53,7 +54,10 @@ TEST_F(SharedAppendTest, HeaderOnlyForAFileThatIsEmptyAfterTheCut) {
       {"empty file", "", "H\r\nline\r\n"},
       {"text", "old\r\n", "old\r\nline\r\n"},
       {"Ctrl-Z at the end is cut", "old\r\n\x1A", "old\r\nline\r\n"},
-      {"the first Ctrl-Z of the last 128 bytes", "ab\x1A" "cd\x1A", "abline\r\n"},
+      {"the first Ctrl-Z of the last 128 bytes",
+       "ab\x1A"
+       "cd\x1A",
+       "abline\r\n"},
       {"only a Ctrl-Z", "\x1A", "H\r\nline\r\n"},
       {"Ctrl-Z before the last 128 bytes stays", far_ctrl_z, far_ctrl_z + "line\r\n"},
   };

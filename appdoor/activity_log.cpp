@@ -1,0 +1,22 @@
+#include "appdoor/activity_log.h"
+
+#include "appdoor/door_identity.h"
+#include "door/door_session.h"
+#include "platform/dos_error.h"
+#include "platform/shared_append.h"
+
+namespace appdoor {
+
+std::string LogHeaderText(LogHeader form) {
+  std::string text = "tarsel application - version 2.0 by " + std::string(kCreditName) + "\r\n";
+  text += std::string(44, '~') + "\r\n";
+  if (form == LogHeader::kWithEmptyLine) text += "\r\n";
+  return text;
+}
+
+void LogEvent(std::string_view event_text, LogHeader header) {
+  std::string line = door::Session.UserName + std::string(event_text) + "\r\n";
+  platform::CheckIo(platform::AppendShared(kLogFileName, LogHeaderText(header), line));
+}
+
+}  // namespace appdoor

@@ -1,0 +1,7 @@
+#include "appdoor/application.h"
+
+namespace appdoor {
+
+Application Answers;
+
+}  // namespace appdoor

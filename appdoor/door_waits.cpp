@@ -1,0 +1,40 @@
+#include "appdoor/door_waits.h"
+
+#include <vector>
+
+#include "door/door_session.h"
+#include "door/key_input.h"
+#include "door/port.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace appdoor {
+
+namespace {
+
+// The longest sleep between two looks at KeyWaiting: the status line's minutes and the idle limit
+// need no finer steps.
+constexpr uint64_t kLookIntervalMs = 1000;
+
+void FlushToCaller() {
+  if (!door::Session.LocalMode) door::ThePort().PortFlush();
+}
+
+}  // namespace
+
+void DoorPause(uint32_t milliseconds) {
+  FlushToCaller();
+  platform::Delay(milliseconds);
+}
+
+void WaitUntilKeyWaiting() {
+  while (!door::KeyWaiting()) {
+    FlushToCaller();
+    std::vector<platform::InputSource*> others;
+    if (!door::Session.LocalMode) others.push_back(&door::ThePort());
+    platform::TheKeyboard().WaitForInput(others,
+                                         platform::CurrentClock().MonotonicMs() + kLookIntervalMs);
+  }
+}
+
+}  // namespace appdoor

@@ -1,0 +1,31 @@
+#include "appdoor/prompt_file.h"
+
+#include <array>
+
+#include "appdoor/prompt_record.h"
+#include "door/output_writer.h"
+#include "platform/dos_error.h"
+#include "platform/dos_file.h"
+#include "platform/program_exit.h"
+
+namespace appdoor {
+
+void LoadPrompts() {
+  platform::DosFile file;
+  if (file.Open("strings.dat", platform::DosFile::Access::kRead) != platform::kNoError) {
+    door::PipeWrite(
+        "|09CRITICAL ERROR|08: |07\"|15STRINGS.DAT|07\" |07not found! Inform the sysop!");
+    platform::Halt(0);
+  }
+  std::array<char, kPromptRecordSize> bytes;
+  size_t filled = 0;
+  while (filled < bytes.size()) {
+    size_t got = 0;
+    platform::CheckIo(file.Read(bytes.data() + filled, bytes.size() - filled, &got));
+    if (got == 0) platform::RunError(platform::kReadPastEnd);
+    filled += got;
+  }
+  Prompts = PromptRecordFromBytes(bytes);
+}
+
+}  // namespace appdoor

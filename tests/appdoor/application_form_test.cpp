@@ -1,0 +1,185 @@
+#include "appdoor/application_form.h"
+
+#include <gtest/gtest.h>
+
+#include "appdoor/application.h"
+#include "tests/appdoor/door_fixture.h"
+
+namespace appdoor {
+namespace {
+
+using ApplicationFormTest = DoorFixture;
+
+// The log as a first application leaves it.
+constexpr char kLogHeader[] =
+    "tarsel application - version 2.0 by Fennick Marr\r\n"
+    "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n"
+    "\r\n";
+
+// Answers longer than their fields are typed to show each layout's widths.
+constexpr char kWithEmailKeys[] =
+    "\r"  // apply: Enter alone is Yes
+    "Jane Q. Doe\r"
+    "jd\r"
+    "y\r"  // has an e-mail address
+    "jane@example.org\r"
+    "1 Main Street\r"
+    "01/02/70\r"
+    "Norway\r"
+    "Oslo\r"
+    "NOR\r"  // the state keeps 2
+    "Night Owl\r"
+    "555-0100\r"
+    "OwlBoard Pro X\r"  // 12 of 14
+    "s3cret\r"
+    "24h\r"
+    "555-0101\r"
+    "Tern Mailer Deluxe 2000\r"  // 20 of 23
+    "33600\r"
+    "V34,V42B,XA\r"  // 10 of 11
+    "OwlNet\r"
+    "\r"
+    "LanNet 2:3/4\r"
+    "Y\r"
+    "x";  // the key after the thanks line
+
+constexpr char kWithEmailRecord[] =
+    "tarsel app v2.0 by Fennick Marr\r\n"
+    "~~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n"
+    "\r\n"
+    " real name: Jane Q. Doe\r\n"
+    " handle: jd\r\n"
+    " address: 1 Main Street\r\n"
+    " birthdate: 01/02/70\r\n"
+    " country: Norway\r\n"
+    " city: Oslo\r\n"
+    " state: NO\r\n"
+    " email address: jane@example.org\r\n"
+    " bbs name: Night Owl\r\n"
+    " bbs number: 555-0100\r\n"
+    " software: OwlBoard Pro\r\n"
+    " NUP: s3cret\r\n"
+    " hours: 24h\r\n"
+    " mailer #: 555-0101\r\n"
+    " mailer type: Tern Mailer Deluxe 2\r\n"
+    " baud: 33600\r\n"
+    " modem flags: V34,V42B,X\r\n"
+    " - nets carried\r\n"
+    " OwlNet\r\n"
+    " \r\n"
+    " LanNet 2:3/4\r\n"
+    " consider being a hub? Y\r\n"
+    "\r\n"
+    "~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n";
+
+constexpr char kWithoutEmailKeys[] =
+    "y\r"
+    "Jim\r"
+    "jimbo\r"
+    "n\r"  // no e-mail address: the question is skipped
+    "2 Elm Road\r"
+    "12/31/99\r"
+    "Sweden\r"
+    "Lund\r"
+    "SK\r"
+    "Elm BBS\r"
+    "555-0200\r"
+    "OwlBoard Pro X\r"  // 9 of 14
+    "\r"
+    "12\r"
+    "\r"
+    "Tern Mailer Deluxe 2000\r"  // 14 of 23
+    "2400\r"
+    "V34,V42B,XA\r"  // 8 of 11
+    "\r\r\r"
+    "ny\r";  // one character only; no key after the thanks line
+
+constexpr char kWithoutEmailRecord[] =
+    "tarsel app v2.0 by Fennick Marr\r\n"
+    "~~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n"
+    "\r\n"
+    " real name: Jim\r\n"
+    " handle: jimbo\r\n"
+    " address: 2 Elm Road\r\n"
+    " birthdate: 12/31/99\r\n"
+    " country: Sweden\r\n"
+    " city: Lund\r\n"
+    " state: SK\r\n"
+    " email address: jane@example.org\r\n"  // kept from the application before
+    " bbs name: Elm BBS\r\n"
+    " bbs number: 555-0200\r\n"
+    " software: OwlBoard \r\n"
+    " NUP: \r\n"
+    " hours: 12\r\n"
+    " mailer #: \r\n"
+    " mailer type: Tern Mailer De\r\n"
+    " baud: 2400\r\n"
+    " modem flags: V34,V42B\r\n"
+    " - nets carried\r\n"
+    " \r\n"
+    " \r\n"
+    " \r\n"
+    " consider being a hub? n\r\n"
+    "\r\n"
+    "~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n";
+
+TEST_F(ApplicationFormTest, BothLayoutsFileTheirRecordsByteForByte) {
+  Type(kWithEmailKeys);
+  RunApplication();
+  EXPECT_EQ(Get("APPS.TXT"), kWithEmailRecord);
+  // The form's wait, then the key after the thanks line.
+  EXPECT_EQ(clock_.Delays(), std::vector<uint32_t>({1000}));
+  EXPECT_TRUE(console_.Keys().Exhausted());
+
+  Type(kWithoutEmailKeys);
+  RunApplication();
+  EXPECT_EQ(Get("APPS.TXT"), std::string(kWithEmailRecord) + kWithoutEmailRecord);
+  EXPECT_EQ(clock_.Delays(), std::vector<uint32_t>({1000, 1000, 800}));
+  EXPECT_EQ(Get("APP.LOG"),
+            std::string(kLogHeader) + "jane doe applied\r\n" + "jane doe applied\r\n");
+}
+
+TEST_F(ApplicationFormTest, WithoutEmailTheFormMovesUpOneRow) {
+  Put("apply.ans", "");
+  Put("main.ans", "");
+  Type(kWithoutEmailKeys);
+  RunApplication();
+  struct Expected {
+    int row;
+    std::string text;
+  };
+  const Expected rows[] = {
+      {1, "Name: Jim"},
+      {2, "Handle: jimbo"},
+      {3, "Email?  No!"},
+      {4, "Address: 2 Elm Road"},
+      {7, "City: Lund            St: SK"},
+      {10, "Soft: OwlBoard"},
+      {17, "Nets"},
+      {18, "Net:"},
+      {21, "Hub: n"},
+      {22, "Done."},
+      // The name is written on the local screen only, at column 29.
+      {23, "thanks for your application jane doe"},
+  };
+  for (const Expected& e : rows) EXPECT_EQ(Row(e.row), e.text) << "row " << e.row;
+  EXPECT_NE(Get("APPS.TXT").find(" email address: \r\n"), std::string::npos);
+}
+
+TEST_F(ApplicationFormTest, NoOnTheApplyScreenOnlyLogsTheDecline) {
+  Type("n\r");
+  RunApplication();
+  EXPECT_FALSE(Exists("APPS.TXT"));
+  EXPECT_EQ(Get("APP.LOG"), std::string(kLogHeader) + "jane doe declined\r\n");
+  EXPECT_FALSE(Answers.WantsToApply);
+}
+
+TEST_F(ApplicationFormTest, ARecordGoesWhereACtrlZEndedTheFile) {
+  Put("APPS.TXT", "earlier\r\n\x1A");
+  Type(kWithEmailKeys);
+  RunApplication();
+  EXPECT_EQ(Get("APPS.TXT"), std::string("earlier\r\n") + kWithEmailRecord);
+}
+
+}  // namespace
+}  // namespace appdoor

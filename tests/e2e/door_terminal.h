@@ -1,0 +1,43 @@
+// A door run on a pseudo-terminal and read as a person reads it: the terminal's output is replayed
+// into a screen, and the test waits until the screen shows a text before it types the next keys
+// (keys typed while a screen file is being shown are taken by the display).
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/pty_session.h"
+#include "tests/support/vt_replay.h"
+
+namespace e2e {
+
+class DoorTerminal {
+ public:
+  // Starts the program in `directory`; false (with the reason in Error()) when it cannot start.
+  bool Start(const std::string& program, const std::string& directory,
+             const std::vector<std::string>& arguments = {});
+  const std::string& Error() const { return session_.Error(); }
+
+  // Waits until the screen shows `text` somewhere; false on time-out.
+  bool WaitForScreen(std::string_view text,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(15));
+  void Type(std::string_view keys) { session_.Write(keys); }
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+  // The screen as it stands, rows without trailing blanks.
+  std::string Screen() const { return screen_.Text(); }
+  // Every byte the terminal received.
+  const std::string& Output() const { return session_.Output(); }
+
+ private:
+  void Replay();
+
+  PtySession session_;
+  test_support::VtReplay screen_{80, 25};
+  size_t replayed_ = 0;
+};
+
+}  // namespace e2e
