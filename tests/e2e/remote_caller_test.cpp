@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/test_prompt_file.h"
 #include "tests/support/vt_replay.h"
 
 namespace {
@@ -27,60 +28,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kCallerDescriptor = 3;
 
-// The 40 prompt texts in the order of the prompt file.
-const char* const kPrompts[40] = {
-    "[key]",
-    "|09Choice|08:",
-    "Apply?",
-    "Yes",
-    "No! ",
-    "Name:",
-    "Handle:",
-    "Email?",
-    "Email:",
-    "Address:",
-    "Born:",
-    "Country:",
-    "City:",
-    "St:",
-    "BBS:",
-    "Phone:",
-    "Soft:",
-    "NUP:",
-    "Hours:",
-    "Mailer#:",
-    "Mailer:",
-    "Baud:",
-    "Flags:",
-    "Nets",
-    "Net:",
-    "Hub:",
-    "Done.",
-    "Sysop only",
-    "Nothing filed.",
-    "|09More (n stops)",
-    "Wrong!",
-    " viewed",
-    " wrong password",
-    " applied",
-    " declined",
-    "help one",
-    "help two",
-    "help three",
-    "Kx7#q",
-    "Test Board",
-};
-
-// One ShortString[150] after another, the bytes behind each text left as '.'.
-std::string PromptFile() {
-  std::string bytes;
-  for (const char* text : kPrompts) {
-    std::string t(text);
-    bytes += static_cast<char>(t.size());
-    bytes += t + std::string(150 - t.size(), '.');
-  }
-  return bytes;
-}
 
 constexpr char kConfig[] = "Test board\r\nSam Sysop\r\nDOOR.SYS\r\n38400\r\n";
 
@@ -249,7 +196,7 @@ class RemoteCallerTest : public ::testing::Test {
  protected:
   void Prepare(const std::string& graphics) {
     directory_.Write("app.cfg", kConfig);
-    directory_.Write("STRINGS.DAT", PromptFile());
+    directory_.Write("STRINGS.DAT", TestPromptFile());
     directory_.Write("DOOR.SYS", DoorSys(graphics));
   }
   bool Start() { return door_.Start(e2e::SuiteProgram("tarselapp"), directory_.Path()); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/door_terminal.h"
+#include "tests/e2e/test_prompt_file.h"
 
 namespace {
 
@@ -21,60 +22,6 @@ using namespace std::chrono_literals;
 
 const std::string kProgram = std::string(SUITE_BIN_DIR) + "/tarselapp";
 
-// The 40 prompt texts in the order of the prompt file.
-const char* const kPrompts[40] = {
-    "[key]",
-    "|09Choice|08:",
-    "Apply?",
-    "Yes",
-    "No! ",
-    "Name:",
-    "Handle:",
-    "Email?",
-    "Email:",
-    "Address:",
-    "Born:",
-    "Country:",
-    "City:",
-    "St:",
-    "BBS:",
-    "Phone:",
-    "Soft:",
-    "NUP:",
-    "Hours:",
-    "Mailer#:",
-    "Mailer:",
-    "Baud:",
-    "Flags:",
-    "Nets",
-    "Net:",
-    "Hub:",
-    "Done.",
-    "Sysop only",
-    "Nothing filed.",
-    "|09More (n stops)",
-    "Wrong!",
-    " viewed",
-    " wrong password",
-    " applied",
-    " declined",
-    "help one",
-    "help two",
-    "help three",
-    "Kx7#q",
-    "Test Board",
-};
-
-// One ShortString[150] after another, the bytes behind each text left as '.'.
-std::string PromptFile() {
-  std::string bytes;
-  for (const char* text : kPrompts) {
-    std::string t(text);
-    bytes += static_cast<char>(t.size());
-    bytes += t + std::string(150 - t.size(), '.');
-  }
-  return bytes;
-}
 
 constexpr char kConfig[] = "Test board\r\nSam Sysop\r\nLOCAL\r\n38400\r\n";
 
@@ -131,7 +78,7 @@ class TarselappTest : public ::testing::Test {
                  ("tarselapp_e2e_" + std::to_string(random()) + std::to_string(random()));
     fs::create_directories(directory_);
     WriteFile("app.cfg", kConfig);
-    WriteFile("STRINGS.DAT", PromptFile());
+    WriteFile("STRINGS.DAT", TestPromptFile());
   }
   void TearDown() override { fs::remove_all(directory_); }
 

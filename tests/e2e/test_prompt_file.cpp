@@ -1,0 +1,56 @@
+#include "tests/e2e/test_prompt_file.h"
+
+// The 40 prompt texts in the order of the prompt file.
+const char* const kTestPrompts[40] = {
+    "[key]",
+    "|09Choice|08:",
+    "Apply?",
+    "Yes",
+    "No! ",
+    "Name:",
+    "Handle:",
+    "Email?",
+    "Email:",
+    "Address:",
+    "Born:",
+    "Country:",
+    "City:",
+    "St:",
+    "BBS:",
+    "Phone:",
+    "Soft:",
+    "NUP:",
+    "Hours:",
+    "Mailer#:",
+    "Mailer:",
+    "Baud:",
+    "Flags:",
+    "Nets",
+    "Net:",
+    "Hub:",
+    "Done.",
+    "Sysop only",
+    "Nothing filed.",
+    "|09More (n stops)",
+    "Wrong!",
+    " viewed",
+    " wrong password",
+    " applied",
+    " declined",
+    "help one",
+    "help two",
+    "help three",
+    "Kx7#q",
+    "Test Board",
+};
+
+// One ShortString[150] after another, the bytes behind each text left as '.'.
+std::string TestPromptFile() {
+  std::string bytes;
+  for (const char* text : kTestPrompts) {
+    std::string t(text);
+    bytes += static_cast<char>(t.size());
+    bytes += t + std::string(150 - t.size(), '.');
+  }
+  return bytes;
+}
