@@ -95,6 +95,10 @@ void OpenConversionFiles(ConversionRun& run) {
   if (platform::PathExists(run.output_path) && !OverwriteConfirmed(run.output_path)) {
     platform::Halt(0);
   }
+  // Creating the output empties it. When it is the input itself under another name (another
+  // spelling, a link), the text would be gone before a character of it was read: refused as
+  // access denied, as the creation of a file in use.
+  if (run.input.IsFileAt(run.output_path)) platform::RunError(platform::kAccessDenied);
   platform::CheckIo(run.output.Create(run.output_path));
 }
 

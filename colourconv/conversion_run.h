@@ -21,7 +21,7 @@ struct ConversionRun {
 
 // Announces and opens both files. Ends the program with exit code 0 when the input does not
 // exist or the sysop refuses to overwrite an existing output; any other file error ends it with
-// the run-time error.
+// the run-time error, an output that is the input file itself included (5, access denied).
 void OpenConversionFiles(ConversionRun& run);
 
 // One conversion run each, from opening the files to the banner.

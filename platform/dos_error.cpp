@@ -34,7 +34,7 @@ int DosErrorFromErrno(int error) {
   return kGeneralFailure;
 }
 
-void CheckIo(int result, std::source_location where) {
+void CheckIo(int result, CallSite where) {
   if (result != kNoError) RunError(result, where);
 }
 

@@ -1,7 +1,7 @@
 // DOS error numbers, the I/O results of the run time, and how Linux errors map onto them.
 #pragma once
 
-#include <source_location>
+#include "platform/call_site.h"
 
 namespace platform {
 
@@ -29,6 +29,6 @@ enum DosError : int {
 int DosErrorFromErrno(int error);
 
 // Ends the program with a run-time error when `result` is not kNoError.
-void CheckIo(int result, std::source_location where = std::source_location::current());
+void CheckIo(int result, CallSite where = CallSite::Current());
 
 }  // namespace platform

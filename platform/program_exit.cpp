@@ -12,17 +12,17 @@ int ErrorNumber = 0;
 namespace {
 
 // A stand-in for the DOS code address: the file's name hashed into a segment, the line as offset.
-uint32_t LocationOf(const std::source_location& where) {
+uint32_t LocationOf(const CallSite& where) {
   uint32_t segment = 0;
-  for (const char* p = where.file_name(); *p; ++p) segment = segment * 31 + static_cast<uint8_t>(*p);
-  return ((segment & 0xFFFF) << 16) | (where.line() & 0xFFFF);
+  for (const char* p = where.file; *p; ++p) segment = segment * 31 + static_cast<uint8_t>(*p);
+  return ((segment & 0xFFFF) << 16) | (where.line & 0xFFFF);
 }
 
 }  // namespace
 
 void Halt(int exit_code) { throw ProgramEnd{exit_code, 0, 0}; }
 
-void RunError(int error_number, std::source_location where) {
+void RunError(int error_number, CallSite where) {
   throw ProgramEnd{error_number, error_number, LocationOf(where)};
 }
 

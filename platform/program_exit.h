@@ -9,8 +9,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
+
+#include "platform/call_site.h"
 
 namespace platform {
 
@@ -36,8 +37,7 @@ struct ProgramEnd {
 [[noreturn]] void Halt(int exit_code);
 
 // Ends the program with a run-time error; does not return.
-[[noreturn]] void RunError(int error_number,
-                           std::source_location where = std::source_location::current());
+[[noreturn]] void RunError(int error_number, CallSite where = CallSite::Current());
 
 // "Runtime error 002 at 0012:03F4." as the report reads (without the line end).
 std::string RuntimeErrorText(int error_number, uint32_t location);

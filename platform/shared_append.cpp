@@ -61,7 +61,12 @@ int AppendShared(std::string_view name, std::string_view header, std::string_vie
     piece.reserve(header.size() + text.size());
     if (size == 0) piece.append(header);
     piece.append(text);
-    return file.Write(piece.data(), piece.size());
+    result = file.Write(piece.data(), piece.size());
+    // A write that stops half way (a full disk) would leave a broken line or record for the
+    // next reader. The lock is still held, so nobody has written behind it: cut the file back
+    // to where the text began.
+    if (result != kNoError) file.Truncate(size);
+    return result;
   }
 }
 

@@ -12,7 +12,9 @@ namespace platform {
 // file is cut. A missing file is created, and an existing one is never emptied: of several
 // programs that find no file at once, all append to the one file the first of them made.
 // `header` is written in front of the text when the file is empty once the lock is held (after
-// the cut), so that exactly one writer starts a new file with it. Returns the I/O result.
+// the cut), so that exactly one writer starts a new file with it. A write that fails part way is
+// taken back: the file is cut to its length before the text, so it never ends in half a text.
+// Returns the I/O result.
 int AppendShared(std::string_view name, std::string_view header, std::string_view text);
 
 }  // namespace platform

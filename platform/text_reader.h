@@ -18,6 +18,8 @@ class TextReader {
   // The I/O result of opening the file for reading.
   int Open(std::string_view name);
   void Close() { file_.Close(); }
+  // True while `name` stands for the open file (DosFile::IsFileAt).
+  bool IsFileAt(std::string_view name) const { return file_.IsFileAt(name); }
 
   // True at the physical end or when the next character is Ctrl-Z.
   bool AtEnd() { return (position_ >= filled_ && !Fill()) || buffer_[position_] == kCtrlZ; }
@@ -36,7 +38,7 @@ class TextReader {
 
  private:
   // Makes a character available; false at the physical end. The character calls above are
-  // inline because converters call them once per byte of a file.
+  // inline so that a file read one character at a time pays no call per character.
   bool Fill();
 
   DosFile file_;

@@ -30,7 +30,7 @@ class TextWriter {
 
   // Buffered writes; the result is the I/O result of any flush they caused.
   int Write(std::string_view text);
-  int WriteChar(char c) {  // inline: converters write most of a file one character at a time
+  int WriteChar(char c) {  // inline: a file written by characters pays no call per character
     if (!file_.IsOpen()) return kFileNotOpenForOutput;
     // The count is tested from the register: the character's store may alias used_, and reading
     // used_ back right after it would stall every call.

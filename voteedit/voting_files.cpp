@@ -61,6 +61,14 @@ void ReadVotes(VotingFiles& files, int32_t first, int32_t count, VoteRecord* vot
   }
 }
 
+// Ends the program with error 2 when the name of an open data file no longer stands for it: the
+// file was erased, or another was put in its place, while the editor ran. Whatever the editor
+// wrote into it from then on would be lost when it closes. A file that is not open is left to the
+// operation itself, which reports that.
+void RequireInPlace(platform::RecordFile& file, const char* name) {
+  if (file.IsOpen() && !file.File().IsFileAt(name)) platform::RunError(platform::kFileNotFound);
+}
+
 // The new file takes the place of the old one under the old one's name, with its permissions.
 void ReplaceFile(const char* new_name, const char* name) {
   CheckIo(platform::CopyFileMode(name, new_name));
@@ -93,6 +101,7 @@ void ReadTopic(VotingFiles& files, int32_t position) {
 }
 
 void WriteTopic(VotingFiles& files, int32_t position) {
+  RequireInPlace(files.TopicFile, kTopicFileName);
   CheckIo(files.TopicFile.Write(uint32_t(position), &files.CurrentTopic));
 }
 
@@ -132,6 +141,8 @@ void ForEachVote(VotingFiles& files, const std::function<void(const VoteRecord&)
 void DeleteTopic(VotingFiles& files, int32_t& position) {
   int32_t count = TopicCount(files);
   if (position < 0 || position >= count) return;
+  RequireInPlace(files.TopicFile, kTopicFileName);
+  RequireInPlace(files.VoteFile, kVoteFileName);
 
   // The new files are locked before they get the data files' names, so that the names never
   // stand for an unlocked file.

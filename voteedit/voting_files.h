@@ -37,6 +37,8 @@ void CloseVotingFiles(VotingFiles& files);
 
 int32_t TopicCount(VotingFiles& files);
 void ReadTopic(VotingFiles& files, int32_t position);
+// A data file erased or replaced under the running editor ends WriteTopic and DeleteTopic with
+// error 2 (file not found) before they change anything.
 void WriteTopic(VotingFiles& files, int32_t position);
 
 int32_t VoteCount(VotingFiles& files);

@@ -76,7 +76,9 @@ TEST(DosFileTest, FailuresGiveDosErrorNumbers) {
   DosFile file;
   const ErrorCase cases[] = {
       {"open a missing file",
-       [&](const ScratchDirectory& d) { return file.Open(d / "missing.txt", DosFile::Access::kRead); },
+       [&](const ScratchDirectory& d) {
+         return file.Open(d / "missing.txt", DosFile::Access::kRead);
+       },
        kFileNotFound},
       {"open in a missing directory",
        [&](const ScratchDirectory& d) {
@@ -104,17 +106,14 @@ TEST(DosFileTest, FailuresGiveDosErrorNumbers) {
       {"erase a missing file",
        [](const ScratchDirectory& d) { return EraseFile(d / "missing.txt"); }, kFileNotFound},
       {"erase in a missing directory",
-       [](const ScratchDirectory& d) { return EraseFile(d / "nowhere/file.txt"); },
-       kPathNotFound},
+       [](const ScratchDirectory& d) { return EraseFile(d / "nowhere/file.txt"); }, kPathNotFound},
       {"erase a directory", [](const ScratchDirectory& d) { return EraseFile(d / "folder"); },
        kAccessDenied},
       {"rename a missing file",
        [](const ScratchDirectory& d) { return RenameFile(d / "missing.txt", d / "new.txt"); },
        kFileNotFound},
       {"rename into a missing directory",
-       [](const ScratchDirectory& d) {
-         return RenameFile(d / "file.txt", d / "nowhere/new.txt");
-       },
+       [](const ScratchDirectory& d) { return RenameFile(d / "file.txt", d / "nowhere/new.txt"); },
        kPathNotFound},
   };
   for (const ErrorCase& c : cases) {
@@ -206,14 +205,29 @@ struct ErrnoCase {
 
 TEST(DosErrorTest, ErrnoValuesMapToDosNumbers) {
   const ErrnoCase cases[] = {
-      {ENOENT, kFileNotFound},     {ENOTDIR, kPathNotFound},     {ENAMETOOLONG, kPathNotFound},
-      {ELOOP, kPathNotFound},      {EMFILE, kTooManyOpenFiles},  {ENFILE, kTooManyOpenFiles},
-      {EACCES, kAccessDenied},     {EPERM, kAccessDenied},       {EISDIR, kAccessDenied},
-      {EEXIST, kAccessDenied},     {ETXTBSY, kAccessDenied},     {EBADF, kInvalidHandle},
-      {ENOSPC, kDiskFull},         {EDQUOT, kDiskFull},          {EFBIG, kDiskFull},
-      {EROFS, kWriteProtected},    {EWOULDBLOCK, kWriteProtected}, {ENXIO, kDriveNotReady},
-      {ENODEV, kDriveNotReady},    {ENOMEDIUM, kDriveNotReady},  {EIO, kGeneralFailure},
-      {EINVAL, kGeneralFailure},   {ECONNRESET, kGeneralFailure},
+      {ENOENT, kFileNotFound},
+      {ENOTDIR, kPathNotFound},
+      {ENAMETOOLONG, kPathNotFound},
+      {ELOOP, kPathNotFound},
+      {EMFILE, kTooManyOpenFiles},
+      {ENFILE, kTooManyOpenFiles},
+      {EACCES, kAccessDenied},
+      {EPERM, kAccessDenied},
+      {EISDIR, kAccessDenied},
+      {EEXIST, kAccessDenied},
+      {ETXTBSY, kAccessDenied},
+      {EBADF, kInvalidHandle},
+      {ENOSPC, kDiskFull},
+      {EDQUOT, kDiskFull},
+      {EFBIG, kDiskFull},
+      {EROFS, kWriteProtected},
+      {EWOULDBLOCK, kWriteProtected},
+      {ENXIO, kDriveNotReady},
+      {ENODEV, kDriveNotReady},
+      {ENOMEDIUM, kDriveNotReady},
+      {EIO, kGeneralFailure},
+      {EINVAL, kGeneralFailure},
+      {ECONNRESET, kGeneralFailure},
   };
   for (const ErrnoCase& c : cases) {
     EXPECT_EQ(DosErrorFromErrno(c.errno_value), c.dos_number) << "errno " << c.errno_value;

@@ -95,8 +95,8 @@ TEST_F(ProgramExitTest, ExitChainRunsLastRegisteredFirstAndSeesTheEnd) {
   RegisterAll();
   std::string report;
   EXPECT_EQ(Run([] { RunError(kAccessDenied); }, &report), 5);
-  EXPECT_THAT(ran, ElementsAre("third code 5 error 5", "second code 5 error 5",
-                               "first code 5 error 5"));
+  EXPECT_THAT(ran,
+              ElementsAre("third code 5 error 5", "second code 5 error 5", "first code 5 error 5"));
   EXPECT_EQ(ExitProc, nullptr);
   EXPECT_THAT(report, MatchesRegex("Runtime error 005 at .*\r\n"));
 }
@@ -106,8 +106,8 @@ TEST_F(ProgramExitTest, ProcedureThatEndsTheProgramReplacesTheCodeAndTheRestStil
   second_halts = true;
   std::string report;
   EXPECT_EQ(Run([] { RunError(kFileNotFound); }, &report), 9);
-  EXPECT_THAT(ran, ElementsAre("third code 2 error 2", "second code 2 error 2",
-                               "first code 9 error 0"));
+  EXPECT_THAT(ran,
+              ElementsAre("third code 2 error 2", "second code 2 error 2", "first code 9 error 0"));
   // A Halt clears the error: no report.
   EXPECT_THAT(report, IsEmpty());
 }

@@ -19,7 +19,9 @@ Record MakeRecord(const char (&text)[6]) {
   return record;
 }
 
-std::string Text(const Record& record) { return std::string(record.begin(), record.end()); }
+std::string Text(const Record& record) {
+  return std::string(record.begin(), record.end());
+}
 
 TEST(RecordFileTest, RecordsLieAtPositionTimesSize) {
   ScratchDirectory dir;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using ::testing::IsEmpty;
 
 std::vector<std::string> ReadLines(const std::string& path) {
   TextReader reader;
@@ -36,9 +36,13 @@ TEST(TextReaderTest, ReadsLinesUpToTheEndOrTheFirstCtrlZ) {
       {"one\ntwo\n", {"one", "two"}},
       {"one\rtwo", {"one", "two"}},
       {"one\r\n\r\n\nlast", {"one", "", "", "last"}},
-      {"text\x1A" "after\r\n", {"text"}},
+      {"text\x1A"
+       "after\r\n",
+       {"text"}},
       {"one\r\n\x1A\r\ntwo", {"one"}},
-      {"\x1A" "all hidden", {}},
+      {"\x1A"
+       "all hidden",
+       {}},
       {"", {}},
   };
   for (const LinesCase& c : cases) {
@@ -79,7 +83,9 @@ TEST(TextReaderTest, CharactersThenCtrlZPastTheEnd) {
 
 TEST(TextReaderTest, CtrlZIsAnOrdinaryCharacterToReadCharButTheEndToAtEnd) {
   ScratchDirectory dir;
-  dir.Put("t.txt", "a\x1A" "b");
+  dir.Put("t.txt",
+          "a\x1A"
+          "b");
   TextReader reader;
   ASSERT_EQ(reader.Open(dir / "t.txt"), kNoError);
   EXPECT_FALSE(reader.AtEnd());
@@ -89,6 +95,26 @@ TEST(TextReaderTest, CtrlZIsAnOrdinaryCharacterToReadCharButTheEndToAtEnd) {
   EXPECT_FALSE(reader.AtEnd());
   EXPECT_EQ(reader.ReadChar(), 'b');
   EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(TextReaderTest, BlocksGiveEveryByteAndMixWithCharacters) {
+  ScratchDirectory dir;
+  std::string bytes;
+  for (int i = 0; i < 150000; ++i) bytes.push_back(static_cast<char>(i * 13 % 256));
+  dir.Put("t.bin", bytes);
+  TextReader reader;
+  ASSERT_EQ(reader.Open(dir / "t.bin"), kNoError);
+  std::string read(1, reader.ReadChar());
+  char block[5000];
+  EXPECT_EQ(reader.ReadBlock(block, 0), 0u);
+  while (size_t got = reader.ReadBlock(block, sizeof block)) {
+    ASSERT_LE(got, sizeof block);
+    read.append(block, got);
+    if (read.size() < bytes.size()) read.push_back(reader.ReadChar());
+  }
+  EXPECT_TRUE(read == bytes) << "the bytes differ";
+  EXPECT_EQ(reader.ReadBlock(block, sizeof block), 0u);
+  EXPECT_EQ(reader.ReadChar(), kCtrlZ);
 }
 
 TEST(TextReaderTest, OpenFailuresAndReadingAnUnopenedFile) {
@@ -128,6 +154,9 @@ TEST(TextWriterTest, LongOutputPassesThroughTheBufferWhole) {
     expected += c;
     expected += "--";
   }
+  const std::string longer_than_the_buffer(150000, 'z');
+  ASSERT_EQ(writer.Write(longer_than_the_buffer), kNoError);
+  expected += longer_than_the_buffer;
   ASSERT_EQ(writer.Close(), kNoError);
   EXPECT_TRUE(dir.Get("big.txt") == expected);
 }
