@@ -140,9 +140,12 @@ void InputField(std::string& answer, uint8_t width, uint8_t fore, uint8_t back, 
 
   SetFore(AnswerColour(fore));
   SetBack(saved_back);
-  while (CursorColumn() > start) SendChar(kBackspace);
+  // The moves back to the field's start and on to its end are counted before they are made: after
+  // a prompt that ends inside an escape sequence, the local emulation takes these bytes for the
+  // sequence's parameters and the cursor stays, so waiting for it to arrive would never end.
+  SendBackspaces(CursorColumn() - start);
   SendRaw(masked ? std::string(answer.size(), kMaskCharacter) : answer);
-  while (start + field_width > CursorColumn()) SendChar(' ');
+  for (int column = CursorColumn(); column < start + field_width; ++column) SendChar(' ');
   SetFore(saved_fore);
   NewLine();
   SetColors(saved_fore, saved_back);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/door_session.h"
+#include "door/output_writer.h"
 #include "tests/door/scripted_door_session.h"
 
 namespace {
@@ -200,6 +201,33 @@ TEST_F(InputFieldTest, FieldNearTheRightEdgeEndsAtColumn79) {
     EXPECT_EQ(Row(4), "") << c.start_column;
     EXPECT_EQ(Screen().CursorRow(), 4) << c.start_column;
     EXPECT_EQ(Screen().CursorColumn(), 1) << c.start_column;
+  }
+}
+
+// A prompt (from the prompt file) or a screen that ends inside an escape sequence leaves the local
+// emulation reading the field's blanks, backspaces and echo as that sequence's parameters, so its
+// cursor does not move while the field is drawn. The field still ends on Enter.
+TEST_F(InputFieldTest, EndsAfterAPromptThatLeftASequenceUnfinished) {
+  struct Case {
+    std::string prompt;
+    std::string keys;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"Name: \x1b[", "\r", ""},
+      {"Name: \x1b[", "123\r", "123"},
+      {"Name: \x1b[1;", "ab\r", "ab"},
+      {"Name: \x1b[ ", "9 9\r", "9 9"},  // the blank the form puts behind each prompt
+      {"\x1b", "\r", ""},
+  };
+  for (const Case& c : cases) {
+    StartSession(Line::kRemote, true);
+    door::PipeWrite(c.prompt);
+    CallerTypes(c.keys);
+    std::string answer = "old";
+    door::InputField(answer, 10, 7, 0, false);
+    EXPECT_EQ(answer, c.answer) << testing::PrintToString(c.prompt + c.keys);
+    EXPECT_EQ(port.BytesLeft(), 0u);
   }
 }
 
