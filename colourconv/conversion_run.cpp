@@ -29,6 +29,7 @@ constexpr size_t kBlockSize = 4096;
 // input reads, counts as N: nobody is left to answer.
 bool OverwriteConfirmed(const std::string& path) {
   while (true) {
+    platform::PrepareSingleKey();
     ScreenWriteLine("WARNING: the file " + path + " already exists.");
     ScreenWrite("Ok to overwrite? [Y/N] ");
     ScreenFlush();

@@ -26,17 +26,21 @@ char ReadByte() {
 
 }  // namespace
 
-char ReadSingleKey() {
-  if (!::isatty(STDIN_FILENO)) return ReadByte();
-  // Raw mode before anything else, so that a key typed right after the prompt is not echoed;
-  // signals wait meanwhile, so that none finds the terminal raw without the handler that puts it
-  // back. Ctrl-C keeps interrupting the program.
+void PrepareSingleKey() {
+  if (!::isatty(STDIN_FILENO)) return;
+  // Signals wait meanwhile, so that none finds the terminal raw without the handler that puts it
+  // back. Ctrl-C keeps interrupting the program. A second call while raw changes nothing.
   sigset_t all, before;
   sigfillset(&all);
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
   EnterRawMode(STDIN_FILENO, true);
   RestoreTerminalOnSignals(true);
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+char ReadSingleKey() {
+  if (!::isatty(STDIN_FILENO)) return ReadByte();
+  PrepareSingleKey();
   // Kept from call to call: keys typed ahead wait for the next read.
   static FdKeyInput input(STDIN_FILENO);
   static Keyboard keyboard(input, true);

@@ -9,4 +9,9 @@ namespace platform {
 // The end of the input reads as Ctrl-Z.
 char ReadSingleKey();
 
+// Turns echo off before a prompt is written, so that a key typed the moment the prompt appears
+// is not echoed either; ReadSingleKey puts the terminal back after its key. Nothing happens when
+// standard input is no terminal.
+void PrepareSingleKey();
+
 }  // namespace platform
