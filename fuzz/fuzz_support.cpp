@@ -1,0 +1,90 @@
+#include "fuzz/fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sanitizer/common_interface_defs.h>
+
+#include "door/door_start.h"
+#include "door/port.h"
+#include "platform/command_line.h"
+#include "platform/line_input.h"
+#include "platform/program_exit.h"
+
+namespace fuzz {
+
+namespace {
+
+std::filesystem::path& ScratchPath() {
+  static std::filesystem::path path;
+  return path;
+}
+
+void RemoveScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+  std::filesystem::remove_all(ScratchPath(), ignored);
+}
+
+}  // namespace
+
+void EnterScratchDirectory() {
+  if (!ScratchPath().empty()) return;
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::random_device random;
+  std::filesystem::path path;
+  do {
+    path = base / ("suite_fuzz_" + std::to_string(random()));
+  } while (!std::filesystem::create_directory(path));
+  ScratchPath() = path;
+  std::filesystem::current_path(path);
+  std::atexit(RemoveScratchDirectory);
+}
+
+void WriteFileBytes(const char* name, std::string_view bytes) {
+  std::FILE* file = std::fopen(name, "wb");
+  if (file == nullptr) CheckFailed("the input file can be written", __FILE__, __LINE__);
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    CheckFailed("the whole input is written", __FILE__, __LINE__);
+  }
+  std::fclose(file);
+}
+
+std::string ReadFileBytes(const char* name) {
+  std::ifstream file(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void RemoveFile(const char* name) {
+  std::remove(name);
+}
+
+void CheckFailed(const char* condition, const char* file, int line) {
+  // Through the sanitizers' report channel, which libFuzzer keeps open when it closes the
+  // program's standard error (-close_fd_mask).
+  std::string summary =
+      std::string("check failed: ") + file + ":" + std::to_string(line) + ": " + condition;
+  __sanitizer_report_error_summary(summary.c_str());
+  std::abort();
+}
+
+DoorStage::DoorStage() : scoped_clock_(clock) {
+  platform::SetCommandLine(std::vector<std::string>{});
+  platform::ForgetConsoleLine();
+  platform::ExitProc = nullptr;
+  door::InstallPort(&port);
+  door::DoorLoadInit();
+}
+
+DoorStage::~DoorStage() {
+  door::InstallPort(nullptr);
+  platform::ExitProc = nullptr;
+}
+
+}  // namespace fuzz
