@@ -11,11 +11,13 @@
 
 #include <sanitizer/common_interface_defs.h>
 
+#include "door/door_session.h"
 #include "door/door_start.h"
 #include "door/port.h"
 #include "platform/command_line.h"
 #include "platform/line_input.h"
 #include "platform/program_exit.h"
+#include "platform/screen.h"
 
 namespace fuzz {
 
@@ -85,6 +87,18 @@ DoorStage::DoorStage() : scoped_clock_(clock) {
 DoorStage::~DoorStage() {
   door::InstallPort(nullptr);
   platform::ExitProc = nullptr;
+}
+
+void DoorStage::StartRemoteAnsiCall(std::string_view caller) {
+  door::Session.LocalMode = false;
+  door::Session.Graphics = true;
+  door::Session.GraphicsLevel = 3;
+  door::Session.CurFore = 7;
+  door::Session.LineCount = 1;
+  door::Session.ChatAllowed = true;
+  console.GetScreen().SetWindow(1, 1, platform::Screen::kColumns, platform::Screen::kRows - 1);
+  port.Receive(caller);
+  port.HangUpAt(1);
 }
 
 }  // namespace fuzz

@@ -52,6 +52,10 @@ class DoorStage {
   test_support::FakeClock clock;
   test_support::FakePort port;
 
+  // Turns the stage into a remote ANSI session as DoorStart leaves one, with the chat allowed,
+  // the window on rows 1-24, and `caller` as the bytes the caller sends before hanging up.
+  void StartRemoteAnsiCall(std::string_view caller);
+
  private:
   test_support::ScopedClock scoped_clock_;
 };

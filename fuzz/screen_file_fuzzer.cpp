@@ -25,16 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
 
   fuzz::DoorStage stage;
-  door::Session.LocalMode = false;
-  door::Session.Graphics = true;
-  door::Session.GraphicsLevel = 3;
-  door::Session.CurFore = 7;
-  door::Session.LineCount = 1;
-  door::Session.ChatAllowed = true;
-  stage.console.GetScreen().SetWindow(1, 1, platform::Screen::kColumns,
-                                      platform::Screen::kRows - 1);
-  stage.port.Receive(caller);
-  stage.port.HangUpAt(1);
+  stage.StartRemoteAnsiCall(caller);
 
   const int exit_code = platform::RunProgram([] {
     for (;;) {
