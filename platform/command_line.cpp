@@ -17,9 +17,13 @@ void SetCommandLine(int argc, const char* const* argv) {
   SetCommandLine(std::move(parameters));
 }
 
-void SetCommandLine(std::vector<std::string> parameters) { Parameters() = std::move(parameters); }
+void SetCommandLine(std::vector<std::string> parameters) {
+  Parameters() = std::move(parameters);
+}
 
-int ParamCount() { return static_cast<int>(Parameters().size()); }
+int ParamCount() {
+  return static_cast<int>(Parameters().size());
+}
 
 std::string ParamStr(int i) {
   if (i < 1 || i > ParamCount()) return {};

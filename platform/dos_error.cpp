@@ -14,15 +14,28 @@ struct ErrnoMapping {
 };
 
 constexpr ErrnoMapping kErrnoTable[] = {
-    {ENOENT, kFileNotFound},       {ENOTDIR, kPathNotFound},   {ENAMETOOLONG, kPathNotFound},
-    {ELOOP, kPathNotFound},        {EMFILE, kTooManyOpenFiles}, {ENFILE, kTooManyOpenFiles},
-    {EACCES, kAccessDenied},       {EPERM, kAccessDenied},      {EISDIR, kAccessDenied},
-    {EEXIST, kAccessDenied},       {ETXTBSY, kAccessDenied},    {EBADF, kInvalidHandle},
-    {ENOSPC, kDiskFull},           {EDQUOT, kDiskFull},         {EFBIG, kDiskFull},
+    {ENOENT, kFileNotFound},
+    {ENOTDIR, kPathNotFound},
+    {ENAMETOOLONG, kPathNotFound},
+    {ELOOP, kPathNotFound},
+    {EMFILE, kTooManyOpenFiles},
+    {ENFILE, kTooManyOpenFiles},
+    {EACCES, kAccessDenied},
+    {EPERM, kAccessDenied},
+    {EISDIR, kAccessDenied},
+    {EEXIST, kAccessDenied},
+    {ETXTBSY, kAccessDenied},
+    {EBADF, kInvalidHandle},
+    {ENOSPC, kDiskFull},
+    {EDQUOT, kDiskFull},
+    {EFBIG, kDiskFull},
     {EROFS, kWriteProtected},
     // A file locked by another program reads as DOS's sharing fault: held by someone else.
-    {EWOULDBLOCK, kWriteProtected}, {ENXIO, kDriveNotReady},
-    {ENODEV, kDriveNotReady},      {ENOMEDIUM, kDriveNotReady}, {EIO, kGeneralFailure},
+    {EWOULDBLOCK, kWriteProtected},
+    {ENXIO, kDriveNotReady},
+    {ENODEV, kDriveNotReady},
+    {ENOMEDIUM, kDriveNotReady},
+    {EIO, kGeneralFailure},
 };
 
 }  // namespace

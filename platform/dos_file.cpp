@@ -16,7 +16,9 @@ namespace platform {
 
 namespace {
 
-int LastError() { return DosErrorFromErrno(errno); }
+int LastError() {
+  return DosErrorFromErrno(errno);
+}
 
 // The directory part of a resolved path, "." when it has none.
 std::string DirectoryOf(const std::string& path) {
@@ -87,7 +89,9 @@ int RenameFile(std::string_view from, std::string_view to) {
   return DosErrorFromErrno(error);
 }
 
-DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
@@ -98,7 +102,9 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
   return *this;
 }
 
-DosFile::~DosFile() { Close(); }
+DosFile::~DosFile() {
+  Close();
+}
 
 int DosFile::Open(std::string_view name, Access access) {
   Close();

@@ -20,7 +20,9 @@ uint32_t LocationOf(const CallSite& where) {
 
 }  // namespace
 
-void Halt(int exit_code) { throw ProgramEnd{exit_code, 0, 0}; }
+void Halt(int exit_code) {
+  throw ProgramEnd{exit_code, 0, 0};
+}
 
 void RunError(int error_number, CallSite where) {
   throw ProgramEnd{error_number, error_number, LocationOf(where)};

@@ -29,7 +29,7 @@ extern int ErrorNumber;
 // Thrown by Halt and RunError; only RunProgram catches it.
 struct ProgramEnd {
   int exit_code;
-  int error_number;  // 0 for Halt
+  int error_number;   // 0 for Halt
   uint32_t location;  // segment:offset of the failing call, for the report
 };
 

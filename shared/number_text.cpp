@@ -2,8 +2,14 @@
 
 namespace shared {
 
-std::string IntToText(int16_t value) { return std::to_string(value); }
-std::string WordToText(uint16_t value) { return std::to_string(value); }
-std::string LongToText(int32_t value) { return std::to_string(value); }
+std::string IntToText(int16_t value) {
+  return std::to_string(value);
+}
+std::string WordToText(uint16_t value) {
+  return std::to_string(value);
+}
+std::string LongToText(int32_t value) {
+  return std::to_string(value);
+}
 
 }  // namespace shared

@@ -14,6 +14,8 @@ namespace shared {
 std::optional<int32_t> TextToNumber(std::string_view text);
 
 // TextToNumber with the common fallback of 0.
-inline int32_t TextToNumberOrZero(std::string_view text) { return TextToNumber(text).value_or(0); }
+inline int32_t TextToNumberOrZero(std::string_view text) {
+  return TextToNumber(text).value_or(0);
+}
 
 }  // namespace shared

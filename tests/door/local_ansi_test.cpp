@@ -212,10 +212,14 @@ TEST_F(LocalAnsiTest, OtherSequencesAreDroppedWholeAndTheTextAfterThemShows) {
     std::string shown;
   };
   const Case cases[] = {
-      {"\x1b[?25ltext", "text"}, {"\x1b[=7hab", "ab"},       {"\x1b(Bab", "ab"}, {"\x1b#8ab", "ab"},
-      {"\x1bZab", "ab"},         {"\x1b[3\x1b[32mab", "ab"},  // a new ESC abandons the unfinished
-                                                              // sequence
-      {"\x1b\rab", "ab"},  // a control after ESC is not swallowed
+      {"\x1b[?25ltext", "text"},
+      {"\x1b[=7hab", "ab"},
+      {"\x1b(Bab", "ab"},
+      {"\x1b#8ab", "ab"},
+      {"\x1bZab", "ab"},
+      {"\x1b[3\x1b[32mab", "ab"},  // a new ESC abandons the unfinished
+                                   // sequence
+      {"\x1b\rab", "ab"},          // a control after ESC is not swallowed
   };
   for (const Case& c : cases) {
     Start(1, 1);

@@ -28,7 +28,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kCallerDescriptor = 3;
 
-
 constexpr char kConfig[] = "Test board\r\nSam Sysop\r\nDOOR.SYS\r\n38400\r\n";
 
 // A DOOR.SYS of 52 lines for COM1 at 38400, the caller John Smith; `graphics` is line 20 ("GR"

@@ -22,7 +22,6 @@ using namespace std::chrono_literals;
 
 const std::string kProgram = std::string(SUITE_BIN_DIR) + "/tarselapp";
 
-
 constexpr char kConfig[] = "Test board\r\nSam Sysop\r\nLOCAL\r\n38400\r\n";
 
 constexpr char kLogHeader[] =
