@@ -21,8 +21,9 @@ namespace colourconv {
 
 namespace {
 
-// The input and output blocks of a conversion run.
-constexpr size_t kBlockSize = 4096;
+// The input and output blocks of a conversion run: as large as the file buffers, so that the
+// files read into and write from them directly.
+constexpr size_t kBlockSize = 65536;
 
 // Asks until the key is Y or N in either case; true for Y. Every other key asks again, the
 // warning then following the previous prompt on its line. Ctrl-Z, which is how the end of piped

@@ -23,7 +23,15 @@ bool TextReader::Fill() {
 }
 
 size_t TextReader::ReadBlock(char* buffer, size_t size) {
-  if (size == 0 || !Fill()) return 0;
+  if (size == 0) return 0;
+  if (position_ >= filled_ && size >= buffer_.size()) {
+    // Nothing buffered and a block as large as the buffer wanted: read it in place, uncopied.
+    if (!file_.IsOpen()) RunError(kFileNotOpenForInput);
+    size_t got = 0;
+    CheckIo(file_.Read(buffer, size, &got));
+    return got;
+  }
+  if (!Fill()) return 0;
   size_t count = std::min(size, filled_ - position_);
   std::copy_n(buffer_.data() + position_, count, buffer);
   position_ += count;

@@ -52,6 +52,10 @@ int TextWriter::Flush() {
 
 int TextWriter::Write(std::string_view text) {
   if (!file_.IsOpen()) return kFileNotOpenForOutput;
+  if (used_ == 0 && text.size() >= kBufferSize) {
+    // Nothing buffered and a text as large as the buffer: written as it is, uncopied.
+    return file_.Write(text.data(), text.size());
+  }
   while (!text.empty()) {
     size_t part = std::min(text.size(), kBufferSize - used_);
     std::copy_n(text.data(), part, buffer_.data() + used_);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -102,19 +103,43 @@ TEST(TextReaderTest, BlocksGiveEveryByteAndMixWithCharacters) {
   std::string bytes;
   for (int i = 0; i < 150000; ++i) bytes.push_back(static_cast<char>(i * 13 % 256));
   dir.Put("t.bin", bytes);
-  TextReader reader;
-  ASSERT_EQ(reader.Open(dir / "t.bin"), kNoError);
-  std::string read(1, reader.ReadChar());
-  char block[5000];
-  EXPECT_EQ(reader.ReadBlock(block, 0), 0u);
-  while (size_t got = reader.ReadBlock(block, sizeof block)) {
-    ASSERT_LE(got, sizeof block);
-    read.append(block, got);
-    if (read.size() < bytes.size()) read.push_back(reader.ReadChar());
+  // Blocks smaller than the reader's buffer come through it; blocks as large or larger are read
+  // in place whenever the buffer is empty.
+  for (size_t block_size : {size_t{5000}, size_t{65536}, size_t{100000}}) {
+    SCOPED_TRACE(block_size);
+    TextReader reader;
+    ASSERT_EQ(reader.Open(dir / "t.bin"), kNoError);
+    std::string read(1, reader.ReadChar());
+    std::vector<char> block(block_size);
+    EXPECT_EQ(reader.ReadBlock(block.data(), 0), 0u);
+    while (size_t got = reader.ReadBlock(block.data(), block.size())) {
+      ASSERT_LE(got, block.size());
+      read.append(block.data(), got);
+      if (read.size() < bytes.size()) read.push_back(reader.ReadChar());
+    }
+    EXPECT_TRUE(read == bytes) << "the bytes differ";
+    EXPECT_EQ(reader.ReadBlock(block.data(), block.size()), 0u);
+    EXPECT_EQ(reader.ReadChar(), kCtrlZ);
   }
-  EXPECT_TRUE(read == bytes) << "the bytes differ";
-  EXPECT_EQ(reader.ReadBlock(block, sizeof block), 0u);
-  EXPECT_EQ(reader.ReadChar(), kCtrlZ);
+}
+
+TEST(TextWriterTest, LargeAndSmallWritesKeepTheirOrder) {
+  // Texts as large as the buffer go to the file uncopied when nothing is buffered; mixed with
+  // characters and small texts the file must still hold everything in order.
+  ScratchDirectory dir;
+  std::string expected;
+  TextWriter writer;
+  ASSERT_EQ(writer.Create(dir / "w.txt"), kNoError);
+  const std::string large(70000, 'L');
+  const std::string exact(65536, 'E');
+  for (std::string_view text : {std::string_view(large), std::string_view("ab"),
+                                std::string_view(exact), std::string_view(large)}) {
+    ASSERT_EQ(writer.Write(text), kNoError);
+    ASSERT_EQ(writer.WriteChar('.'), kNoError);
+    expected.append(text).push_back('.');
+  }
+  ASSERT_EQ(writer.Close(), kNoError);
+  EXPECT_TRUE(dir.Get("w.txt") == expected) << "the bytes differ";
 }
 
 TEST(TextReaderTest, OpenFailuresAndReadingAnUnopenedFile) {
