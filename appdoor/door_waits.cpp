@@ -1,7 +1,5 @@
 #include "appdoor/door_waits.h"
 
-#include <vector>
-
 #include "door/door_session.h"
 #include "door/key_input.h"
 #include "door/port.h"
@@ -29,11 +27,7 @@ void DoorPause(uint32_t milliseconds) {
 
 void WaitUntilKeyWaiting() {
   while (!door::KeyWaiting()) {
-    FlushToCaller();
-    std::vector<platform::InputSource*> others;
-    if (!door::Session.LocalMode) others.push_back(&door::ThePort());
-    platform::TheKeyboard().WaitForInput(others,
-                                         platform::CurrentClock().MonotonicMs() + kLookIntervalMs);
+    door::WaitForInputUntil(platform::CurrentClock().MonotonicMs() + kLookIntervalMs);
   }
 }
 

@@ -57,7 +57,6 @@ void ReadDoorConfig() {
 
   platform::TextReader file;
   if (file.Open(Session.ConfigFileName) != platform::kNoError) {
-    platform::TheScreen().SetForeground(kLightRed);
     FatalExit("HEY! Can't Load \"" + Session.ConfigFileName + "\", which is the Config File!");
   }
   std::string lines[4];

@@ -129,17 +129,10 @@ uint64_t IdleDeadline(uint64_t now_ms) {
 }
 
 // Sleeps until a key from either side or the nearest deadline: the next status line renewal or
-// the idle limit. What was written is shown and sent first.
+// the idle limit.
 void WaitForKey() {
-  platform::TheConsole().Flush();
-  std::array<platform::InputSource*, 1> port{&ThePort()};
-  std::span<platform::InputSource* const> others;
-  if (!Session.LocalMode) {
-    ThePort().PortFlush();
-    others = port;
-  }
   const uint64_t now = platform::CurrentClock().MonotonicMs();
-  platform::TheKeyboard().WaitForInput(others, std::min(RenewalDue(now), IdleDeadline(now)));
+  WaitForInputUntil(std::min(RenewalDue(now), IdleDeadline(now)));
 }
 
 }  // namespace
@@ -159,6 +152,17 @@ char GetKey() {
     CheckIdle();
     WaitForKey();
   }
+}
+
+void WaitForInputUntil(uint64_t deadline_ms) {
+  platform::TheConsole().Flush();
+  std::array<platform::InputSource*, 1> port{&ThePort()};
+  std::span<platform::InputSource* const> others;
+  if (!Session.LocalMode) {
+    ThePort().PortFlush();
+    others = port;
+  }
+  platform::TheKeyboard().WaitForInput(others, deadline_ms);
 }
 
 bool KeyWaiting() {

@@ -18,6 +18,9 @@ char GetKey();
 bool KeyWaiting();
 // Whether a key waits on either side, without status line or idle check.
 bool KeyWaitingRaw();
+// Sleeps until a key or a caller's byte may be waiting, or until `deadline_ms` on the monotonic
+// clock. What was written is shown and sent to the caller first.
+void WaitForInputUntil(uint64_t deadline_ms);
 
 // Ends the door with exit code 0 and the "No activity" line once the current wait has lasted
 // IdleMinutes.

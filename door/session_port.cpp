@@ -32,7 +32,6 @@ bool SessionPort::PortCharReady() {
 }
 
 char SessionPort::PortReadChar() {
-  if (!PortCharReady()) return '\0';
   const char c = LinePort::PortReadChar();
   Session.PortStatus = static_cast<uint8_t>(c);
   return c;
