@@ -69,12 +69,31 @@ void RequireInPlace(platform::RecordFile& file, const char* name) {
   if (file.IsOpen() && !file.File().IsFileAt(name)) platform::RunError(platform::kFileNotFound);
 }
 
-// The new file takes the place of the old one under the old one's name, with its permissions.
+// The new file takes the place of the old one under the old one's name (it already has the old
+// one's permissions), and the rename is forced to the disk.
 void ReplaceFile(const char* new_name, const char* name) {
-  CheckIo(platform::CopyFileMode(name, new_name));
   CheckIo(platform::RenameFile(new_name, name));
   CheckIo(platform::SyncDirectoryOf(name));
 }
+
+// A deletion that fails before its first rename has changed nothing: its temporary files go with
+// it, so that none is left for the sysop to take for the remains of a crash.
+class UnfinishedFiles {
+ public:
+  UnfinishedFiles(const UnfinishedFiles&) = delete;
+  UnfinishedFiles& operator=(const UnfinishedFiles&) = delete;
+  UnfinishedFiles() = default;
+  ~UnfinishedFiles() {
+    if (!kept_) {
+      platform::EraseFile(kTopicTempFileName);
+      platform::EraseFile(kVoteTempFileName);
+    }
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  bool kept_ = false;
+};
 
 }  // namespace
 
@@ -133,11 +152,13 @@ void ForEachVote(VotingFiles& files, const std::function<void(const VoteRecord&)
 //   2. PLOVA.TMP, the renumbered votes, is written and synced (a stale one is emptied first);
 //   3. PLOVA1.TMP replaces PLOVA1.DAT;
 //   4. PLOVA.TMP replaces PLOVA2.DAT.
-// While PLOVA1.TMP exists, nothing has changed and the temporary files can go. PLOVA.TMP alone
-// means a crash between the renames: the topic is gone from the topic file while the vote file
-// still numbers its votes the old way, and renaming PLOVA.TMP to PLOVA2.DAT completes the
-// deletion. Replacing the vote file first would instead leave the deleted topic on show with the
-// votes of the topic behind it, and deleting it again would lose those votes.
+// While PLOVA1.TMP exists, nothing has changed and the temporary files can go (a deletion that
+// fails before step 3 erases them itself). PLOVA.TMP alone means a crash between the renames:
+// the topic is gone from the topic file while the vote file still numbers its votes the old way,
+// and renaming PLOVA.TMP to PLOVA2.DAT by hand completes the deletion; the editor does not do it
+// on its own, since a PLOVA.TMP of another program may be incomplete. Replacing the vote file first
+// would instead leave the deleted topic on show with the votes of the topic behind it, and deleting
+// it again would lose those votes.
 void DeleteTopic(VotingFiles& files, int32_t& position) {
   int32_t count = TopicCount(files);
   if (position < 0 || position >= count) return;
@@ -146,6 +167,7 @@ void DeleteTopic(VotingFiles& files, int32_t& position) {
 
   // The new files are locked before they get the data files' names, so that the names never
   // stand for an unlocked file.
+  UnfinishedFiles unfinished;
   platform::RecordFile new_topics(kTopicRecordSize);
   CheckIo(new_topics.Create(kTopicTempFileName));
   CheckIo(new_topics.File().TryLock());
@@ -171,6 +193,11 @@ void DeleteTopic(VotingFiles& files, int32_t& position) {
   CheckIo(new_votes.File().Write(kept.data(), kept.size() * kVoteRecordSize));
   CheckIo(new_votes.File().Sync());
 
+  // Everything that can fail short of the renames comes first, so that only they stand between
+  // the two data files' changes.
+  CheckIo(platform::CopyFileMode(kTopicFileName, kTopicTempFileName));
+  CheckIo(platform::CopyFileMode(kVoteFileName, kVoteTempFileName));
+  unfinished.Keep();
   ReplaceFile(kTopicTempFileName, kTopicFileName);
   ReplaceFile(kVoteTempFileName, kVoteFileName);
   // The open new files are the data files now; the old ones (and their locks) go.

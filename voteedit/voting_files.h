@@ -25,7 +25,8 @@ struct VotingFiles {
   platform::RecordFile TopicFile{kTopicRecordSize};
   platform::RecordFile VoteFile{kVoteRecordSize};
   TopicRecord CurrentTopic{};  // every topic read or written goes through this record
-  VoteRecord CurrentVote{};    // and every vote read through this one
+  VoteRecord CurrentVote{};    // the record ReadVote fills; the editor itself reads votes in
+                               // blocks through ForEachVote
 };
 
 // Opens (creating when missing) both files and locks them. Files held by another program end the

@@ -233,6 +233,8 @@ TEST_P(FailedDeletionTest, LeavesBothDataFilesAsTheyWere) {
   }
   EXPECT_EQ(FileBytes("PLOVA1.DAT"), RecordBytes(topics));
   EXPECT_EQ(FileBytes("PLOVA2.DAT"), RecordBytes(votes));
+  // The temporary file the deletion did make is gone again.
+  EXPECT_FALSE(FileExists(std::string(GetParam()) == "PLOVA1.TMP" ? "PLOVA.TMP" : "PLOVA1.TMP"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherNewFile, FailedDeletionTest,
