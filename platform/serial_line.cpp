@@ -35,10 +35,12 @@ class SerialLine final : public CallerLine {
       : input_(input), output_(output), owned_(owned), found_(found) {}
   ~SerialLine() override { Release(); }
 
-  // Raw 8N1 at `speed` (or the speed it has). Flow control and CLOCAL stay as the line was set.
+  // Raw 8N1 at `speed` (or the speed it has), without software flow control, which would put
+  // XON/XOFF bytes among the caller's. Hardware flow control and CLOCAL stay as the line was set.
   bool Configure(std::optional<speed_t> speed) {
     termios raw = found_;
-    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | INPCK);
+    raw.c_iflag &=
+        ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
     raw.c_oflag &= ~OPOST;
     raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag &= ~(CSIZE | PARENB | CSTOPB);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,8 @@ bool EnterRawMode(int fd, bool keep_interrupt_keys) {
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   // Output processing stays on: text written after the program ends still gets its line ends.
+  // The fence keeps the stores of the saved mode ahead of the flag that tells a handler to use it.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   raw_active = 1;
   if (::tcsetattr(fd, TCSANOW, &mode) != 0) {
     raw_active = 0;
@@ -124,6 +127,7 @@ void SetSignalLeaveBytes(int fd, std::string_view bytes) {
   leave_fd = fd;
   size_t length = std::min(bytes.size(), sizeof leave_bytes - 1);
   if (length > 0) std::memcpy(leave_bytes, bytes.data(), length);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   leave_length = static_cast<sig_atomic_t>(length);
 }
 

@@ -1,6 +1,5 @@
-// Writing a DOS text file: created anew, or appended to (continuing at its end, or at a Ctrl-Z
-// within its last 128 bytes, where the file is cut). Output is buffered and reaches the file when
-// the buffer fills or the file is closed.
+// Writing a DOS text file created anew. Output is buffered and reaches the file when the buffer
+// fills or the file is closed. (Appending, which several programs do at once, is AppendShared.)
 #pragma once
 
 #include <string>
@@ -23,11 +22,6 @@ class TextWriter {
   // Creates the file, or empties an existing one. Returns the I/O result.
   int Create(std::string_view name);
 
-  // Opens an existing file for appending. Several programs may append to one file at once: the
-  // writer holds an exclusive lock from before the Ctrl-Z cut until Close, so their texts never
-  // interleave. Returns the I/O result (2 when the file does not exist).
-  int Append(std::string_view name);
-
   // Buffered writes; the result is the I/O result of any flush they caused.
   int Write(std::string_view text);
   int WriteChar(char c) {  // inline: a file written by characters pays no call per character
@@ -41,7 +35,7 @@ class TextWriter {
   }
   int WriteLine(std::string_view text);  // the text and CR LF
 
-  // Writes out the buffer and closes the file (releasing the lock). Returns the I/O result.
+  // Writes out the buffer and closes the file. Returns the I/O result.
   int Close();
   bool IsOpen() const { return file_.IsOpen(); }
 

@@ -70,6 +70,30 @@ TEST_F(SharedAppendTest, HeaderOnlyForAFileThatIsEmptyAfterTheCut) {
   }
 }
 
+TEST_F(SharedAppendTest, ContinuesAtTheEndOrAtACtrlZInTheLast128Bytes) {
+  const std::string pad127(127, '.');
+  const std::string pad128(128, '.');
+  struct Case {
+    std::string what;
+    std::string before;
+    std::string after;  // once "new" is appended
+  };
+  const Case cases[] = {
+      {"plain end", "old\r\n", "old\r\nnew"},
+      {"Ctrl-Z at the end", "old\x1A", "oldnew"},
+      {"first Ctrl-Z of several", "old\x1A\x1Ax\x1A", "oldnew"},
+      {"Ctrl-Z the 128th byte from the end", "old\x1A" + pad127, "oldnew"},
+      {"Ctrl-Z the 129th byte from the end", "old\x1A" + pad128, "old\x1A" + pad128 + "new"},
+      {"Ctrl-Z only before the window", "\x1A" + pad128 + "x\x1A", "\x1A" + pad128 + "xnew"},
+  };
+  for (const Case& c : cases) {
+    Put("Log.Txt", c.before);
+    ASSERT_EQ(AppendShared(Path("LOG.TXT"), "", "new"), kNoError) << c.what;
+    EXPECT_EQ(Get("Log.Txt"), c.after) << c.what;
+    EXPECT_FALSE(fs::exists(Path("LOG.TXT"))) << c.what << ": a second file was made";
+  }
+}
+
 TEST_F(SharedAppendTest, AppendsToTheFileUnderAnyCaseOfItsName) {
   Put("app.log", "old\r\n");
   EXPECT_EQ(AppendShared(Path("APP.LOG"), "H\r\n", "new\r\n"), kNoError);

@@ -198,58 +198,6 @@ TEST(TextWriterTest, ErrorsOfAWriterThatIsNotOpenOrCannotWrite) {
   EXPECT_FALSE(writer.IsOpen());
   ScratchDirectory dir;
   EXPECT_EQ(writer.Create(dir / "nowhere/out.txt"), kPathNotFound);
-  EXPECT_EQ(writer.Append(dir / "missing.txt"), kFileNotFound);
-}
-
-struct AppendCase {
-  std::string what;
-  std::string before;
-  std::string after;  // once "new" is appended
-};
-
-TEST(TextWriterTest, AppendContinuesAtTheEndOrAtACtrlZInTheLast128Bytes) {
-  const std::string pad127(127, '.');
-  const std::string pad128(128, '.');
-  const AppendCase cases[] = {
-      {"plain end", "old\r\n", "old\r\nnew"},
-      {"empty file", "", "new"},
-      {"Ctrl-Z at the end", "old\x1A", "oldnew"},
-      {"first Ctrl-Z of several", "old\x1A\x1Ax\x1A", "oldnew"},
-      {"Ctrl-Z the 128th byte from the end", "old\x1A" + pad127, "oldnew"},
-      {"Ctrl-Z the 129th byte from the end", "old\x1A" + pad128, "old\x1A" + pad128 + "new"},
-      {"Ctrl-Z only before the window", "\x1A" + pad128 + "x\x1A", "\x1A" + pad128 + "xnew"},
-  };
-  for (const AppendCase& c : cases) {
-    ScratchDirectory dir;
-    dir.Put("Log.Txt", c.before);
-    TextWriter writer;
-    ASSERT_EQ(writer.Append(dir / "LOG.TXT"), kNoError) << c.what;
-    EXPECT_EQ(writer.Write("new"), kNoError);
-    EXPECT_EQ(writer.Close(), kNoError);
-    EXPECT_EQ(dir.Get("Log.Txt"), c.after) << c.what;
-    EXPECT_THAT(dir.Entries(), ElementsAre("Log.Txt"));
-  }
-}
-
-TEST(TextWriterTest, AppendHoldsTheLockUntilClose) {
-  ScratchDirectory dir;
-  dir.Put("log.txt", "");
-  TextWriter writer;
-  ASSERT_EQ(writer.Append(dir / "log.txt"), kNoError);
-  DosFile other;
-  ASSERT_EQ(other.Open(dir / "log.txt", DosFile::Access::kReadWrite), kNoError);
-  EXPECT_EQ(other.TryLock(), kWriteProtected);
-  ASSERT_EQ(writer.Close(), kNoError);
-  EXPECT_EQ(other.TryLock(), kNoError);
-}
-
-TEST(TextWriterTest, AppendToADirectoryIsAccessDenied) {
-  ScratchDirectory dir;
-  std::filesystem::create_directory(dir / "folder");
-  TextWriter writer;
-  EXPECT_EQ(writer.Append(dir / "folder"), kAccessDenied);
-  EXPECT_FALSE(writer.IsOpen());
-  EXPECT_THAT(dir.Entries(), ElementsAre("folder"));
 }
 
 }  // namespace
