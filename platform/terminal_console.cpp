@@ -1,14 +1,13 @@
 // The console of a program run on a real terminal (or on pipes): standard input as the keyboard,
 // the screen drawn on standard output when that is a terminal.
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/descriptor_io.h"
 #include "platform/fd_key_input.h"
 #include "platform/program_exit.h"
 #include "platform/signal_notice.h"
@@ -104,20 +103,7 @@ class TerminalConsole final : public Console {
 
   // Writes everything; a terminal that cannot be written to any more is not drawn on again.
   void Send(std::string_view bytes) {
-    while (!bytes.empty()) {
-      ssize_t n = ::write(options_.output_descriptor, bytes.data(), bytes.size());
-      if (n > 0) {
-        bytes.remove_prefix(static_cast<size_t>(n));
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd writable{options_.output_descriptor, POLLOUT, 0};
-        ::poll(&writable, 1, -1);
-      } else {
-        draws_ = false;
-        return;
-      }
-    }
+    if (!WriteAll(options_.output_descriptor, bytes)) draws_ = false;
   }
 
   ConsoleOptions options_;
