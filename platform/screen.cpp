@@ -41,7 +41,6 @@ void Screen::SetWindow(int left, int top, int right, int bottom) {
   bottom_ = bottom;
   column_ = 1;
   row_ = 1;
-  ++version_;
 }
 
 void Screen::SetForeground(uint8_t colour) {
@@ -56,7 +55,6 @@ void Screen::MoveCursor(int column, int row) {
   if (column < 1 || row < 1 || column > WindowWidth() || row > WindowHeight()) return;
   column_ = column;
   row_ = row;
-  ++version_;
 }
 
 void Screen::Write(char byte) {
@@ -71,7 +69,6 @@ void Screen::Write(char byte) {
     column_ = 1;
     LineFeed();
   }
-  ++version_;
 }
 
 void Screen::Write(std::string_view bytes) {
@@ -114,7 +111,6 @@ void Screen::Write(std::string_view bytes) {
       LineFeed();
     }
   }
-  ++version_;
 }
 
 void Screen::LineFeed() {
@@ -135,12 +131,10 @@ void Screen::ClearWindow() {
   for (int row = top_; row <= bottom_; ++row) BlankRow(row, left_, right_);
   column_ = 1;
   row_ = 1;
-  ++version_;
 }
 
 void Screen::ClearToEndOfLine() {
   BlankRow(AbsoluteCursorRow(), AbsoluteCursorColumn(), right_);
-  ++version_;
 }
 
 void Screen::ScrollUp() {
@@ -155,7 +149,6 @@ void Screen::ScrollUp() {
     }
   }
   BlankRow(bottom_, left_, right_);
-  ++version_;
 }
 
 void Screen::WriteDirect(int column, int row, std::string_view text, uint8_t attribute) {
@@ -165,13 +158,6 @@ void Screen::WriteDirect(int column, int row, std::string_view text, uint8_t att
     if (column >= 1) CellAt(column, row) = Cell{static_cast<uint8_t>(byte), attribute};
     ++column;
   }
-  ++version_;
-}
-
-void Screen::SetCursorShape(CursorShape shape) {
-  if (shape == shape_) return;
-  shape_ = shape;
-  ++version_;
 }
 
 int Screen::TakeBells() {

@@ -74,14 +74,10 @@ class Screen {
   int AbsoluteCursorRow() const { return top_ + row_ - 1; }
 
   CursorShape Shape() const { return shape_; }
-  void SetCursorShape(CursorShape shape);
+  void SetCursorShape(CursorShape shape) { shape_ = shape; }
 
   // BEL bytes written since the last call; the renderer turns them into the terminal's bell.
   int TakeBells();
-
-  // A change counter, raised by every change to cells, cursor or shape and by every BEL, so that
-  // a renderer can tell cheaply whether there is anything to draw.
-  uint64_t Version() const { return version_; }
 
  private:
   Cell& CellAt(int column, int row) { return cells_[(row - 1) * kColumns + column - 1]; }
@@ -97,7 +93,6 @@ class Screen {
   uint8_t attribute_ = 0x07;
   CursorShape shape_ = CursorShape::kUnderline;
   int bells_ = 0;
-  uint64_t version_ = 0;
 };
 
 }  // namespace platform

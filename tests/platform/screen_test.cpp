@@ -321,28 +321,5 @@ TEST(ScreenBells, TakeBellsCountsAndResets) {
   EXPECT_EQ(screen.TakeBells(), 0);
 }
 
-TEST(ScreenVersion, EveryVisibleChangeRaisesTheVersion) {
-  struct Case {
-    const char* name;
-    std::function<void(Screen&)> change;
-  } cases[] = {
-      {"Write", [](Screen& s) { s.Write("a"); }},
-      {"Write BEL", [](Screen& s) { s.Write('\a'); }},
-      {"MoveCursor", [](Screen& s) { s.MoveCursor(3, 4); }},
-      {"SetWindow", [](Screen& s) { s.SetWindow(1, 1, 80, 24); }},
-      {"ClearWindow", [](Screen& s) { s.ClearWindow(); }},
-      {"ClearToEndOfLine", [](Screen& s) { s.ClearToEndOfLine(); }},
-      {"ScrollUp", [](Screen& s) { s.ScrollUp(); }},
-      {"WriteDirect", [](Screen& s) { s.WriteDirect(1, 25, "x", 0x5E); }},
-      {"SetCursorShape", [](Screen& s) { s.SetCursorShape(CursorShape::kHidden); }},
-  };
-  for (const Case& c : cases) {
-    Screen screen;
-    uint64_t before = screen.Version();
-    c.change(screen);
-    EXPECT_GT(screen.Version(), before) << c.name;
-  }
-}
-
 }  // namespace
 }  // namespace platform
