@@ -9,18 +9,14 @@
 
 #include <cerrno>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 namespace {
 
 constexpr size_t kReadChunk = 4096;
 constexpr int kQueueLookIntervalMs = 10;
-
-uint64_t MonotonicMs() {
-  timespec now;
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
-}
 
 // poll() on one descriptor, repeated when a signal cuts it short; the events it reports.
 short PollOne(int fd, short events, int timeout_ms) {
@@ -101,12 +97,12 @@ bool OtherSideGone(int fd) {
 
 bool WaitForEmptyQueue(const std::function<std::optional<int>()>& queued, uint32_t stall_limit_ms) {
   std::optional<int> left = queued();
-  uint64_t last_progress = MonotonicMs();
+  uint64_t last_progress = SystemClock().MonotonicMs();
   while (left && *left > 0) {
     ::poll(nullptr, 0, kQueueLookIntervalMs);
     const std::optional<int> now_left = queued();
     if (!now_left) return false;
-    const uint64_t now = MonotonicMs();
+    const uint64_t now = SystemClock().MonotonicMs();
     if (*now_left < *left) {
       last_progress = now;
     } else if (now - last_progress >= stall_limit_ms) {

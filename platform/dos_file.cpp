@@ -20,12 +20,6 @@ int LastError() {
   return DosErrorFromErrno(errno);
 }
 
-// The directory part of a resolved path, "." when it has none.
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
 bool DirectoryOfExists(const std::string& path) {
   struct stat st;
   return ::stat(DirectoryOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -40,6 +34,11 @@ int PathError(const std::string& path) {
 }
 
 }  // namespace
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
 
 std::string ResolveDosPath(std::string_view name) {
   std::string path(name);

@@ -14,6 +14,9 @@ namespace platform {
 // none exists, the name is kept as written (so new files get the program's own spelling).
 std::string ResolveDosPath(std::string_view name);
 
+// The directory part of a resolved path (up to its last "/"), "." when it has none.
+std::string DirectoryOf(const std::string& path);
+
 // The attribute test: true when the name exists, a directory included.
 bool PathExists(std::string_view name);
 

@@ -20,10 +20,7 @@ int CopyFileMode(std::string_view from, std::string_view to) {
 }
 
 int SyncDirectoryOf(std::string_view name) {
-  std::string path = ResolveDosPath(name);
-  size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(DirectoryOf(ResolveDosPath(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
   int result = ::fsync(fd) == 0 ? kNoError : DosErrorFromErrno(errno);
   ::close(fd);
