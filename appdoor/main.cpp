@@ -1,15 +1,22 @@
 // tarselapp: the application door. The BBS starts it for a caller (or the sysop runs it in a
 // local session); it shows the board's screens and menu, takes applications into APPS.TXT and
 // logs what happened in APP.LOG.
+#include <string>
+
 #include "appdoor/door_flow.h"
+#include "appdoor/door_identity.h"
 #include "door/door_start.h"
 #include "door/session_port.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/program_exit.h"
 
 int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
+  platform::SetDiagnosticName(std::string(appdoor::kProgramName));
+  // Before the console draws anything: a line setting that names no line might be the caller's.
+  if (!door::LineSettingsUsable()) return 1;
   // A Ctrl-C typed by the sysop is a key, not the end of the caller's session.
   platform::StartConsole(
       door::SessionConsoleOptions(platform::ConsoleOptions{.ctrl_break_ends_program = false}));

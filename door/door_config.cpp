@@ -6,9 +6,12 @@
 #include "door/door_session.h"
 #include "door/door_start.h"
 #include "door/door_text.h"
+#include "door/port_address.h"
+#include "door/start_report.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/dos_file.h"
 #include "platform/program_exit.h"
 #include "platform/text_reader.h"
 #include "shared/text_to_number.h"
@@ -28,6 +31,7 @@ constexpr DropFileTypeName kDropFileTypes[] = {
     {"LOCAL", kDropLocal},
     {"DOOR.SYS", kDropDoorSys},
     {"DORINFO.DEF", kDropDorinfo},
+    {"DOOR32.SYS", kDropDoor32},
 };
 
 // The rate line is only checked: the session's rate comes from the drop file.
@@ -35,7 +39,11 @@ constexpr std::string_view kValidRates[] = {"0",     "2400",  "4800",  "9600",
                                             "19200", "38400", "57600", "115200"};
 
 // A configuration that cannot be used, written straight to the local console: no port is open.
-[[noreturn]] void ConfigError(const std::string& first_line, std::string_view second_line) {
+// `line` is the number of the line at fault.
+[[noreturn]] void ConfigError(const std::string& first_line, std::string_view second_line,
+                              int line) {
+  ReportStartError(platform::FullPath(Session.ConfigFileName) + " line " + std::to_string(line),
+                   first_line + " " + std::string(second_line));
   platform::Screen& screen = platform::TheScreen();
   screen.SetForeground(kLightRed);
   screen.Write('\a');
@@ -45,6 +53,17 @@ constexpr std::string_view kValidRates[] = {"0",     "2400",  "4800",  "9600",
   screen.Write("\r\n");
   platform::Delay(2000);
   platform::Halt(1);
+}
+
+// A parameter that is an option: "/", its letter, then its value.
+struct Option {
+  char letter;        // upper case
+  std::string value;  // as written
+};
+
+std::optional<Option> OptionOf(const std::string& parameter) {
+  if (parameter.size() < 2 || parameter[0] != '/') return std::nullopt;
+  return Option{UpperText(parameter.substr(1, 1))[0], parameter.substr(2)};
 }
 
 }  // namespace
@@ -57,7 +76,8 @@ void ReadDoorConfig() {
 
   platform::TextReader file;
   if (file.Open(Session.ConfigFileName) != platform::kNoError) {
-    FatalExit("HEY! Can't Load \"" + Session.ConfigFileName + "\", which is the Config File!");
+    FatalExit("HEY! Can't Load \"" + Session.ConfigFileName + "\", which is the Config File!",
+              platform::FullPath(Session.ConfigFileName));
   }
   std::string lines[4];
   for (std::string& line : lines) line = file.ReadLine();
@@ -76,13 +96,13 @@ void ReadDoorConfig() {
   const auto* type = std::ranges::find(kDropFileTypes, type_text, &DropFileTypeName::name);
   if (type == std::end(kDropFileTypes)) {
     ConfigError("The Drop file type you specified, \"" + lines[2] + "\", is not valid!",
-                "Valid types are: LOCAL, DOOR.SYS and DORINFO.DEF.");
+                "Valid types are: LOCAL, DOOR.SYS, DORINFO.DEF and DOOR32.SYS.", 3);
   }
   Session.DropFileType = type->type;
 
   if (std::ranges::find(kValidRates, lines[3]) == std::end(kValidRates)) {
     ConfigError("BPS Rate in config file, \"" + Session.ConfigFileName + "\", is not valid!",
-                "Valid rates are: 2400, 4800, 9600, 19200, 38400, 57600, and 115200.");
+                "Valid rates are: 2400, 4800, 9600, 19200, 38400, 57600, and 115200.", 4);
   }
 
   file.Close();
@@ -91,26 +111,38 @@ void ReadDoorConfig() {
 
 void ReadCommandLine() {
   Session.DropFileDir.clear();
+  Session.LineOption.reset();
+  Session.DropFileOption.reset();
+  Session.NodeOption = false;
   for (int i = 1; i <= platform::ParamCount(); ++i) {
-    std::string parameter = UpperText(platform::ParamStr(i));
-    if (parameter.size() < 2 || parameter[0] != '/') continue;
-    std::string value = parameter.substr(2);
-    switch (parameter[1]) {
-      case 'D':
+    const std::optional<Option> option = OptionOf(platform::ParamStr(i));
+    if (!option) continue;
+    switch (option->letter) {
+      case 'D': {
         // Either separator ends a directory; DOS wrote only the backslash.
-        if (value.empty() || (value.back() != '\\' && value.back() != '/')) value += '\\';
-        Session.DropFileDir = value;
+        std::string directory = UpperText(option->value);
+        if (directory.empty() || (directory.back() != '\\' && directory.back() != '/')) {
+          directory += '\\';
+        }
+        Session.DropFileDir = directory;
         break;
+      }
       case 'L':
         Session.DropFileType = kDropLocal;
         break;
       case 'N':
-        Session.NodeNumber = static_cast<uint8_t>(shared::TextToNumberOrZero(value) & 0xFF);
+        Session.NodeNumber =
+            static_cast<uint8_t>(shared::TextToNumberOrZero(UpperText(option->value)) & 0xFF);
+        Session.NodeOption = true;
+        break;
+      case 'F':
+        Session.DropFileOption = option->value;
         break;
       default:
         break;
     }
   }
+  Session.LineOption = LineOptionOfCommandLine();
 }
 
 }  // namespace door

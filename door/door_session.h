@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/program_exit.h"
@@ -75,6 +76,13 @@ struct DoorSession {
   uint8_t AnsiBack = 0;
   uint8_t AnsiSavedAttr = 0;
   int16_t KeyPollCount = 0;
+
+  // Beyond the DOS door, for the BBSes of today: what the command line and the drop file say
+  // about the caller's line and the drop file's place.
+  std::optional<std::string> LineOption;      // "/C": where the caller is, as given (any case)
+  std::optional<std::string> DropFileOption;  // "/F": the drop file's path, as given
+  bool NodeOption = false;                    // "/N" was given: the drop file's node is not used
+  std::string DropFileLine;  // the line the drop file names (a DOOR32.SYS handle), or empty
 };
 
 // The session of this program.

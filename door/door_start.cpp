@@ -7,6 +7,8 @@
 #include "door/key_input.h"
 #include "door/output_writer.h"
 #include "door/port.h"
+#include "door/session_port.h"
+#include "door/start_report.h"
 #include "door/status_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -110,7 +112,9 @@ void DoorStart() {
   ReadDropFile();
 
   if (!Session.LocalMode) {
-    if (!ThePort().PortOpen()) FatalExit("You need a FOSSIL DRIVER to run this DOOR!");
+    if (!ThePort().PortOpen()) {
+      FatalExit("You need a FOSSIL DRIVER to run this DOOR!", SessionLineSetting().Describe());
+    }
     port_opened = true;
   }
 
@@ -154,7 +158,8 @@ void DoorExitHandler() {
   platform::ExitProc = Session.PreviousExitHandler;
 }
 
-void FatalExit(std::string_view text) {
+void FatalExit(std::string_view text, std::string_view at_fault) {
+  ReportStartError(at_fault, text);
   platform::Screen& screen = platform::TheScreen();
   screen.SetForeground(kLightRed);
   screen.Write("\r\n");

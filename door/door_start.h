@@ -24,9 +24,10 @@ void DoorStart();
 // the underline cursor, and hands over to the handler registered before.
 void DoorExitHandler();
 
-// A start-up error: the text in light red after an empty line on the local screen only, two pairs
-// of beeps, a second's wait, exit code 1.
-[[noreturn]] void FatalExit(std::string_view text);
+// A start-up error: the text in light red after an empty line on the local screen, two pairs of
+// beeps, a second's wait, exit code 1. The text is also reported with `at_fault`, the file or
+// setting to blame (see door/start_report.h).
+[[noreturn]] void FatalExit(std::string_view text, std::string_view at_fault);
 
 // What the three multitasker probes answer: the AL of the DESQview date call, the AL of the
 // Windows enhanced-mode query, and the major DOS version (OS/2 reports 10 or more).

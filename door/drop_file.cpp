@@ -1,6 +1,9 @@
 #include "door/drop_file.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "door/door_config.h"
 #include "door/door_session.h"
@@ -25,9 +28,19 @@ uint16_t Low16(int32_t value) {
   return static_cast<uint16_t>(value & 0xFFFF);
 }
 
-// Opens a drop file in DropFileDir, or stops the door with `error`.
-void OpenDropFile(platform::TextReader& file, std::string_view name, std::string_view error) {
-  if (file.Open(DropFilePath(name)) != platform::kNoError) FatalExit(error);
+// Opens the drop file: the path of the /F option, or else the first of `names` in DropFileDir that
+// can be opened. Stops the door with `error` when there is none, naming the path tried first.
+void OpenDropFile(platform::TextReader& file, const std::vector<std::string>& names,
+                  std::string_view error) {
+  if (Session.DropFileOption) {
+    const std::string path = CaselessPath(*Session.DropFileOption);
+    if (file.Open(path) != platform::kNoError) FatalExit(error, platform::FullPath(path));
+    return;
+  }
+  for (const std::string& name : names) {
+    if (file.Open(DropFilePath(name)) == platform::kNoError) return;
+  }
+  FatalExit(error, platform::FullPath(DropFilePath(names.front())));
 }
 
 // DOOR.SYS line 1, "COM1:": the number between "COM" and the colon after a one-digit port.
@@ -79,11 +92,16 @@ void ReadDorinfoRate(const std::string& line) {
   if (Session.PortRate == 0) Session.LocalMode = true;
 }
 
-// A DORINFO number line: one leading blank and every trailing blank removed.
-int32_t TrimmedNumber(std::string line) {
+// One leading blank and every trailing blank removed.
+std::string Trimmed(std::string line) {
   if (!line.empty() && line[0] == ' ') line.erase(0, 1);
   while (!line.empty() && line.back() == ' ') line.pop_back();
-  return TextToNumberOrZero(line);
+  return line;
+}
+
+// A DORINFO number line, trimmed.
+int32_t TrimmedNumber(const std::string& line) {
+  return TextToNumberOrZero(Trimmed(line));
 }
 
 // DORINFO line 10: 0 plain, 1 ANSI, 2 RIP; other numbers stay as they are.
@@ -92,10 +110,67 @@ uint8_t DorinfoGraphics(uint8_t kind) {
   return kind < 3 ? kLevels[kind] : kind;
 }
 
+// The names a BBS gives the DORINFO file of `node`, in the order they are looked for: the node in
+// decimal; from node 10 on the node in hexadecimal (DORINFOA.DEF for node 10, DORINFO10.DEF for
+// node 16) and a single character counting on from 9 ("0" for node 10, then "a", "b", ...); and
+// DORINFO1.DEF, which several BBSes write on every node.
+std::vector<std::string> DorinfoNames(uint8_t node) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::vector<std::string> numbers = {WordToText(node)};
+  if (node >= 10) {
+    std::string hex;
+    for (int value = node; value > 0; value /= 16) hex.insert(hex.begin(), kHexDigits[value % 16]);
+    numbers.push_back(hex);
+    if (node == 10) numbers.push_back("0");
+    if (node >= 11 && node <= 36)
+      numbers.push_back(std::string(1, static_cast<char>('a' + node - 11)));
+  }
+  numbers.push_back("1");
+  std::vector<std::string> names;
+  for (const std::string& number : numbers) {
+    std::string name = "DORINFO" + number + ".DEF";
+    if (std::ranges::find(names, name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+// DOOR32.SYS line 1, the kind of line.
+constexpr int32_t kCommLocal = 0;
+constexpr int32_t kCommSerial = 1;
+constexpr int32_t kCommTelnet = 2;
+
+// DOOR32.SYS line 2, the line's handle, for a serial or telnet line: the descriptor (as the door
+// inherited it), in the form of a line address; a handle that is no descriptor is kept as written,
+// so that opening the line fails and the message shows it.
+void ReadDoor32Handle(int32_t comm_type, const std::string& line) {
+  Session.DropFileLine.clear();
+  if (comm_type != kCommSerial && comm_type != kCommTelnet) return;
+  const std::optional<int32_t> handle = shared::TextToNumber(line);
+  Session.DropFileLine = "fd:" + (handle && *handle >= 0 ? std::to_string(*handle) : line);
+  if (comm_type == kCommSerial) Session.DropFileLine += ",raw";  // a serial line has no telnet
+}
+
+// DOOR32.SYS line 10: 0 plain text, 1 ANSI, 2 Avatar (shown as ANSI), 3 RIP, 4 full-screen ANSI;
+// some BBSes write the words instead. Anything else is plain text.
+uint8_t Door32Graphics(const std::string& line) {
+  constexpr uint8_t kByNumber[] = {1, 3, 3, 5, 3};
+  struct Word {
+    std::string_view word;
+    uint8_t level;
+  };
+  constexpr Word kWords[] = {{"ASCII", 1}, {"ANSI", 3}, {"AVATAR", 3}, {"RIP", 5}};
+  const std::string text = Trimmed(line);
+  if (const std::optional<int32_t> number = shared::TextToNumber(text)) {
+    return *number >= 0 && *number < 5 ? kByNumber[*number] : 1;
+  }
+  const auto* word = std::ranges::find(kWords, UpperText(text), &Word::word);
+  return word == std::end(kWords) ? 1 : word->level;
+}
+
 }  // namespace
 
-std::string DropFilePath(std::string_view name) {
-  std::string path = Session.DropFileDir + std::string(name);
+std::string CaselessPath(std::string_view path_text) {
+  const std::string path(path_text);
   std::string resolved;
   size_t start = 0;
   for (;;) {
@@ -106,6 +181,10 @@ std::string DropFilePath(std::string_view name) {
     resolved += '/';
     start = separator + 1;
   }
+}
+
+std::string DropFilePath(std::string_view name) {
+  return CaselessPath(Session.DropFileDir + std::string(name));
 }
 
 void ReadDropFile() {
@@ -120,9 +199,14 @@ void ReadDropFile() {
     case kDropDorinfo:
       ReadDorinfo();
       break;
+    case kDropDoor32:
+      ReadDoor32Sys();
+      break;
     default:
       break;
   }
+  // With /C the caller is where it says, whatever the drop file says of the port.
+  if (Session.LineOption && Session.DropFileType != kDropLocal) Session.LocalMode = false;
   Session.PortNumber = static_cast<int16_t>(Session.PortNumber - 1);
   Session.UserFirstName = UpperText(Session.UserFirstName);
   Session.UserLastName = UpperText(Session.UserLastName);
@@ -131,7 +215,7 @@ void ReadDropFile() {
 
 void ReadDoorSys() {
   platform::TextReader file;
-  OpenDropFile(file, "DOOR.SYS", "HEY! DOOR.SYS Can't be opened for input!");
+  OpenDropFile(file, {"DOOR.SYS"}, "HEY! DOOR.SYS Can't be opened for input!");
   for (int number = 1; number <= 20; ++number) {
     std::string line = file.ReadLine();
     switch (number) {
@@ -170,9 +254,9 @@ void ReadDoorSys() {
 }
 
 void ReadDorinfo() {
-  std::string name = "DORINFO" + WordToText(Session.NodeNumber) + ".DEF";
+  const std::vector<std::string> names = DorinfoNames(Session.NodeNumber);
   platform::TextReader file;
-  OpenDropFile(file, name, "HEY! " + name + " Can't be opened for input!");
+  OpenDropFile(file, names, "HEY! " + names.front() + " Can't be opened for input!");
   Session.LocalMode = false;
   for (int number = 1; number <= 12; ++number) {
     std::string line = file.ReadLine();
@@ -211,6 +295,55 @@ void ReadDorinfo() {
                          : Session.UserFirstName + " " + Session.UserLastName;
   Session.UserFirstName = UpperText(Session.UserFirstName);
   Session.UserLastName = UpperText(Session.UserLastName);
+}
+
+void ReadDoor32Sys() {
+  platform::TextReader file;
+  OpenDropFile(file, {"DOOR32.SYS"}, "HEY! DOOR32.SYS Can't be opened for input!");
+  int32_t comm_type = kCommLocal;
+  std::string real_name;
+  for (int number = 1; number <= 11; ++number) {
+    std::string line = file.ReadLine();
+    switch (number) {
+      case 1:
+        comm_type = TextToNumberOrZero(line);
+        Session.LocalMode = comm_type != kCommSerial && comm_type != kCommTelnet;
+        break;
+      case 2:
+        ReadDoor32Handle(comm_type, line);
+        break;
+      case 3:
+        Session.PortRate = Low16(TextToNumberOrZero(line));
+        break;
+      case 6:
+        real_name = line;
+        break;
+      case 7:
+        // A BBS that knows only the handle leaves the real name empty.
+        ReadDoorSysName(real_name.empty() ? line : real_name);
+        break;
+      case 8:
+        Session.SecurityLevel = static_cast<int16_t>(Low16(TextToNumberOrZero(line)));
+        break;
+      case 9: {
+        int32_t minutes = TextToNumberOrZero(line);
+        if (minutes > 999) minutes = 999;
+        Session.MinutesAllowed = static_cast<int16_t>(Low16(minutes));
+        break;
+      }
+      case 10:
+        Session.GraphicsLevel = Door32Graphics(line);
+        break;
+      case 11:
+        if (!Session.NodeOption) {
+          Session.NodeNumber = static_cast<uint8_t>(TextToNumberOrZero(line) & 0xFF);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  file.Close();
 }
 
 void LocalLogin() {

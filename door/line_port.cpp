@@ -36,6 +36,8 @@ std::unique_ptr<platform::CallerLine> OpenLine(const PortAddress& address, uint1
       return platform::AdoptCallerDescriptors(kStandardInput, kStandardOutput);
     case PortAddress::Kind::kTcp:
       return platform::ConnectTcp(address.host, address.port);
+    case PortAddress::Kind::kUnix:
+      return platform::ConnectUnix(address.path);
     case PortAddress::Kind::kListen:
       return platform::AcceptLoopbackCaller(address.port);
   }

@@ -1,7 +1,10 @@
 #include "door/port_address.h"
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
+#include "platform/command_line.h"
 #include "platform/environment.h"
 
 namespace door {
@@ -69,6 +72,10 @@ std::optional<PortAddress> ParsePortAddress(std::string_view text) {
     }
   } else if (StartsWith(text, "tcp:")) {
     address = TcpAddress(text.substr(4));
+  } else if (StartsWith(text, "unix:")) {
+    if (text.size() > 5) {
+      address = PortAddress{.kind = PortAddress::Kind::kUnix, .path = std::string(text.substr(5))};
+    }
   } else if (StartsWith(text, "listen:")) {
     if (std::optional<uint16_t> port = TcpPort(text.substr(7))) {
       address = PortAddress{.kind = PortAddress::Kind::kListen, .port = *port};
@@ -82,24 +89,77 @@ std::string PortVariableName(int com_number) {
   return std::string(kVariablePrefix) + std::to_string(com_number);
 }
 
-std::optional<PortAddress> SessionPortAddress(int port_number) {
-  std::optional<std::string> named = platform::EnvironmentValue(PortVariableName(port_number + 1));
-  if (!named || named->empty()) {
-    return PortAddress{.kind = PortAddress::Kind::kDevice,
-                       .path = "/dev/ttyS" + std::to_string(port_number)};
-  }
-  return ParsePortAddress(*named);
+std::string LineSetting::Describe() const {
+  if (origin == "/C") return origin + text;
+  if (StartsWith(origin, kVariablePrefix)) return origin + "=" + text;
+  return origin + " (" + text + ")";
 }
 
-bool CallerOnStandardIo() {
+std::optional<std::string> LineOptionOfCommandLine() {
+  std::optional<std::string> line;
+  for (int i = 1; i <= platform::ParamCount(); ++i) {
+    const std::string parameter = platform::ParamStr(i);
+    if (parameter.size() >= 2 && parameter[0] == '/' &&
+        (parameter[1] == 'C' || parameter[1] == 'c')) {
+      line = parameter.substr(2);
+    }
+  }
+  return line;
+}
+
+LineSetting FindLineSetting(int port_number, const std::optional<std::string>& line_option,
+                            std::string_view drop_file_line) {
+  if (line_option) return {"/C", *line_option};
+  if (!drop_file_line.empty()) {
+    return {std::string(kDropFileLineOrigin), std::string(drop_file_line)};
+  }
+  const std::string variable = PortVariableName(port_number + 1);
+  std::optional<std::string> named = platform::EnvironmentValue(variable);
+  if (!named || named->empty()) {
+    return {"COM" + std::to_string(port_number + 1), "/dev/ttyS" + std::to_string(port_number)};
+  }
+  return {variable, *named};
+}
+
+namespace {
+
+// The DOOR_COM<n> variables that are set, with their values.
+std::vector<LineSetting> PortVariables() {
+  std::vector<LineSetting> settings;
   for (const std::string& name : platform::EnvironmentNames()) {
     if (!StartsWith(name, kVariablePrefix)) continue;
     if (!DecimalNumber(std::string_view(name).substr(kVariablePrefix.size()), 1 << 20)) continue;
-    std::optional<PortAddress> address =
-        ParsePortAddress(platform::EnvironmentValue(name).value_or(""));
-    if (address && address->kind == PortAddress::Kind::kStdio) return true;
+    settings.push_back({name, platform::EnvironmentValue(name).value_or("")});
   }
-  return false;
+  return settings;
+}
+
+bool NamesStandardIo(std::string_view text) {
+  std::optional<PortAddress> address = ParsePortAddress(text);
+  return address && address->kind == PortAddress::Kind::kStdio;
+}
+
+}  // namespace
+
+bool CallerOnStandardIo(const std::optional<std::string>& line_option) {
+  if (line_option) return NamesStandardIo(*line_option);
+  return std::ranges::any_of(
+      PortVariables(), [](const LineSetting& setting) { return NamesStandardIo(setting.text); });
+}
+
+std::optional<std::string> UnusableLineSetting(const std::optional<std::string>& line_option) {
+  std::vector<LineSetting> settings;
+  if (line_option) {
+    settings.push_back({"/C", *line_option});
+  } else {
+    settings = PortVariables();
+  }
+  for (const LineSetting& setting : settings) {
+    // An empty variable is no setting: COM<n> is then the serial port.
+    if (setting.origin != "/C" && setting.text.empty()) continue;
+    if (!ParsePortAddress(setting.text)) return setting.Describe();
+  }
+  return std::nullopt;
 }
 
 }  // namespace door

@@ -2,7 +2,7 @@
 
 #include "door/door_session.h"
 #include "door/line_parameters.h"
-#include "door/port_address.h"
+#include "platform/diagnostics.h"
 
 namespace door {
 
@@ -17,7 +17,7 @@ constexpr uint8_t kCarrierDetect = 0x80;  // modem status
 SessionPort::SessionPort() : LinePort(PortAddress{}, 0) {}
 
 bool SessionPort::PortOpen() {
-  std::optional<PortAddress> address = SessionPortAddress(Session.PortNumber);
+  std::optional<PortAddress> address = ParsePortAddress(SessionLineSetting().text);
   if (!address) return false;
   SetAddress(*address, Session.PortRate);
   if (!LinePort::PortOpen()) return false;
@@ -43,13 +43,29 @@ bool SessionPort::PortCarrier() {
   return carrier;
 }
 
+LineSetting SessionLineSetting() {
+  return FindLineSetting(Session.PortNumber, Session.LineOption, Session.DropFileLine);
+}
+
+bool LineSettingsUsable() {
+  const std::optional<std::string> unusable = UnusableLineSetting(LineOptionOfCommandLine());
+  if (!unusable) return true;
+  const std::string line =
+      *unusable + ": names no caller's line; the forms are " + std::string(kLineForms) + ".";
+  platform::Diagnostics& diagnostics = platform::TheDiagnostics();
+  diagnostics.SystemLog(line);
+  diagnostics.StandardError(line);
+  return false;
+}
+
 void InstallSessionPort() {
   static SessionPort port;
   InstallPort(&port);
 }
 
 platform::ConsoleOptions SessionConsoleOptions(platform::ConsoleOptions options) {
-  if (CallerOnStandardIo()) options.input_descriptor = options.output_descriptor = -1;
+  if (CallerOnStandardIo(LineOptionOfCommandLine()))
+    options.input_descriptor = options.output_descriptor = -1;
   return options;
 }
 

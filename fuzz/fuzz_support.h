@@ -16,6 +16,7 @@
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/recorded_diagnostics.h"
 #include "tests/support/test_console.h"
 
 namespace fuzz {
@@ -39,8 +40,9 @@ inline std::string_view InputText(const uint8_t* data, size_t size) {
 [[noreturn]] void CheckFailed(const char* condition, const char* file, int line);
 
 // A door session as a program load leaves it, on doubles: the console in memory with no keys
-// scripted, a clock that moves only when waited on, the fake port installed, no command-line
-// parameters, an empty exit chain, and the session record after DoorLoadInit.
+// scripted, a clock that moves only when waited on, the fake port installed, diagnostics that are
+// only recorded, no command-line parameters, an empty exit chain, and the session record after
+// DoorLoadInit.
 class DoorStage {
  public:
   DoorStage();
@@ -51,6 +53,7 @@ class DoorStage {
   test_support::TestConsole console;
   test_support::FakeClock clock;
   test_support::FakePort port;
+  test_support::RecordedDiagnostics diagnostics;
 
   // Turns the stage into a remote ANSI session as DoorStart leaves one, with the chat allowed,
   // the window on rows 1-24, and `caller` as the bytes the caller sends before hanging up.

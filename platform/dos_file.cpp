@@ -65,6 +65,14 @@ std::string ResolveDosPath(std::string_view name) {
   return slash == std::string::npos ? found : directory + found;
 }
 
+std::string FullPath(std::string_view name) {
+  std::string path = ResolveDosPath(name);
+  if (path.starts_with('/')) return path;
+  char directory[4096];
+  if (::getcwd(directory, sizeof directory) == nullptr) return path;
+  return std::string(directory) + (path.empty() ? "" : "/" + path);
+}
+
 bool PathExists(std::string_view name) {
   struct stat st;
   return ::stat(ResolveDosPath(name).c_str(), &st) == 0;

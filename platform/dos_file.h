@@ -14,6 +14,10 @@ namespace platform {
 // none exists, the name is kept as written (so new files get the program's own spelling).
 std::string ResolveDosPath(std::string_view name);
 
+// ResolveDosPath of `name` as an absolute path (from the current directory when it is relative),
+// for messages that must say which file was meant.
+std::string FullPath(std::string_view name);
+
 // The directory part of a resolved path (up to its last "/"), "." when it has none.
 std::string DirectoryOf(const std::string& path);
 

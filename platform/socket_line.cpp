@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -128,6 +129,20 @@ std::unique_ptr<CallerLine> ConnectTcp(const std::string& host, uint16_t port) {
   }
   ::freeaddrinfo(found);
   return connected < 0 ? nullptr : OwnedConnection(connected);
+}
+
+std::unique_ptr<CallerLine> ConnectUnix(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return nullptr;
+  path.copy(address.sun_path, path.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  if (!ConnectTo(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<SocketLine>(fd, fd, true);
 }
 
 std::unique_ptr<CallerLine> AcceptLoopbackCaller(uint16_t port) {

@@ -29,6 +29,7 @@ TEST_F(DoorConfigTest, ValidFilesFillTheSysopNameAndTheDropFileType) {
       {{"", "Mary Ann Lee", "DOOR.SYS", "0"}, "\r\n", "", "Mary", "Ann Lee", door::kDropDoorSys},
       {{"x", "Sysop", "Local", "115200"}, "\n", "x", "Sysop", "", door::kDropLocal},
       {{"x", " Lee", "LOCAL", "2400", "more", "lines"}, "\n", "x", "", "Lee", door::kDropLocal},
+      {{"x", "Sysop", "door32.sys", "57600"}, "\n", "x", "Sysop", "", door::kDropDoor32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[1] + "/" + c.lines[2]);
@@ -51,7 +52,7 @@ TEST_F(DoorConfigTest, InvalidTypeOrRateStopsWithTheTwoLineMessage) {
     std::string config_name;
     std::string first_line, second_line;
   };
-  const std::string kTypes = "Valid types are: LOCAL, DOOR.SYS and DORINFO.DEF.";
+  const std::string kTypes = "Valid types are: LOCAL, DOOR.SYS, DORINFO.DEF and DOOR32.SYS.";
   const std::string kRates = "Valid rates are: 2400, 4800, 9600, 19200, 38400, 57600, and 115200.";
   const Case cases[] = {
       {{"b", "s", "DOOR.SYS ", "9600"},
@@ -95,6 +96,12 @@ TEST_F(DoorConfigTest, InvalidTypeOrRateStopsWithTheTwoLineMessage) {
     ASSERT_EQ(clock.Delays().size(), delays_before + 1);
     EXPECT_EQ(clock.Delays().back(), 2000u);
     EXPECT_TRUE(port.calls.empty());
+    // One line that names the file and its line, for the BBS's log and the system log.
+    const std::string line = (std::filesystem::current_path() / c.config_name).string() + " line " +
+                             (c.second_line == kTypes ? "3" : "4") + ": " + c.first_line + " " +
+                             c.second_line;
+    EXPECT_EQ(diagnostics.system_log.back(), line);
+    EXPECT_EQ(diagnostics.standard_error.back(), line);
   }
 }
 
@@ -106,6 +113,10 @@ TEST_F(DoorConfigTest, MissingFileIsFatalAndNamesIt) {
   EXPECT_EQ(code, 1);
   EXPECT_EQ(console.RowText(2), "HEY! Can't Load \"app.cfg\", which is the Config File!");
   EXPECT_EQ(console.GetScreen().At(1, 2).attribute & 0x0F, 12);
+  const std::string line = (std::filesystem::current_path() / "app.cfg").string() +
+                           ": HEY! Can't Load \"app.cfg\", which is the Config File!";
+  EXPECT_EQ(diagnostics.system_log, std::vector<std::string>{line});
+  EXPECT_EQ(diagnostics.standard_error, std::vector<std::string>{line});
 }
 
 TEST_F(DoorConfigTest, CommandLineOptions) {
@@ -137,6 +148,33 @@ TEST_F(DoorConfigTest, CommandLineOptions) {
     EXPECT_EQ(Session.DropFileDir, c.dir);
     EXPECT_EQ(Session.DropFileType, c.type);
     EXPECT_EQ(Session.NodeNumber, c.node);
+  }
+}
+
+TEST_F(DoorConfigTest, CallerLineAndDropFilePathKeepTheirCase) {
+  struct Case {
+    std::vector<std::string> parameters;
+    std::optional<std::string> line, drop_file;
+    bool node_given;
+  };
+  const Case cases[] = {
+      {{"/N3"}, std::nullopt, std::nullopt, true},
+      {{"/Cunix:/Home/Bbs/x.sock,raw", "/f/Srv/Node1/door32.sys"},
+       "unix:/Home/Bbs/x.sock,raw",
+       "/Srv/Node1/door32.sys",
+       false},
+      {{"/cFd:3", "/Cfd:4", "/F", "/n"}, "fd:4", "", true},
+      {{"/D/srv/bbs"}, std::nullopt, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters[0]);
+    platform::SetCommandLine(c.parameters);
+    Session.LineOption = Session.DropFileOption = "left over";
+    Session.NodeOption = !c.node_given;
+    door::ReadCommandLine();
+    EXPECT_EQ(Session.LineOption, c.line);
+    EXPECT_EQ(Session.DropFileOption, c.drop_file);
+    EXPECT_EQ(Session.NodeOption, c.node_given);
   }
 }
 

@@ -262,7 +262,7 @@ TEST_F(DoorStartTest, FatalExitShowsTheTextInLightRedBeepsWaitsAndEndsWithOne) {
   screen.SetAttribute(0x17);
   screen.TakeBells();
 
-  int code = Run([] { door::FatalExit("Something is wrong"); });
+  int code = Run([] { door::FatalExit("Something is wrong", "/srv/bbs/node1/DOOR.SYS"); });
 
   EXPECT_EQ(code, 1);
   EXPECT_EQ(console.RowText(5), "before");

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "door/session_port.h"
+#include "platform/command_line.h"
 #include "tests/door/port_variables.h"
 
 namespace door_test {
 namespace {
 
+using door::LineSetting;
 using door::PortAddress;
 using Kind = door::PortAddress::Kind;
 
@@ -39,6 +41,10 @@ TEST(PortAddressTest, TheFormsOfALine) {
       {"tcp:[::1]:2323", PortAddress{.kind = Kind::kTcp, .host = "::1", .port = 2323}},
       {"listen:2323", PortAddress{.kind = Kind::kListen, .port = 2323}},
       {"listen:65535,raw", PortAddress{.kind = Kind::kListen, .port = 65535, .raw = true}},
+      {"unix:/home/bbs/e/1/scratch/wwivexec.sock",
+       PortAddress{.kind = Kind::kUnix, .path = "/home/bbs/e/1/scratch/wwivexec.sock"}},
+      {"unix:e/1/Door Socket,raw",
+       PortAddress{.kind = Kind::kUnix, .path = "e/1/Door Socket", .raw = true}},
       // What names no line.
       {"", std::nullopt},
       {"COM1", std::nullopt},
@@ -58,6 +64,10 @@ TEST(PortAddressTest, TheFormsOfALine) {
       {"listen:", std::nullopt},
       {"listen:0", std::nullopt},
       {"listen:+23", std::nullopt},
+      {"unix:", std::nullopt},
+      {"unix:,raw", std::nullopt},
+      {"UNIX:/run/x", std::nullopt},
+      {"Stdio", std::nullopt},
   };
   for (const AddressCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -69,15 +79,87 @@ TEST(PortVariablesTest, ThePortNumberCountsFromZeroAndTheVariableFromOne) {
   PortVariables variables;
   EXPECT_EQ(door::PortVariableName(1), "DOOR_COM1");
   variables.Set("DOOR_COM2", "fd:7");
-  EXPECT_EQ(door::SessionPortAddress(1), (PortAddress{.kind = Kind::kDescriptor, .descriptor = 7}));
+  EXPECT_EQ(door::FindLineSetting(1, std::nullopt, ""), (LineSetting{"DOOR_COM2", "fd:7"}));
   // Unset or empty: the PC's serial port of that number.
-  EXPECT_EQ(door::SessionPortAddress(0),
-            (PortAddress{.kind = Kind::kDevice, .path = "/dev/ttyS0"}));
+  EXPECT_EQ(door::FindLineSetting(0, std::nullopt, ""), (LineSetting{"COM1", "/dev/ttyS0"}));
   variables.Set("DOOR_COM4", "");
-  EXPECT_EQ(door::SessionPortAddress(3),
-            (PortAddress{.kind = Kind::kDevice, .path = "/dev/ttyS3"}));
+  EXPECT_EQ(door::FindLineSetting(3, std::nullopt, ""), (LineSetting{"COM4", "/dev/ttyS3"}));
   variables.Set("DOOR_COM5", "modem");
-  EXPECT_EQ(door::SessionPortAddress(4), std::nullopt);
+  EXPECT_EQ(door::FindLineSetting(4, std::nullopt, ""), (LineSetting{"DOOR_COM5", "modem"}));
+}
+
+TEST(PortVariablesTest, TheOptionComesFirstThenTheDropFilesLineThenTheVariable) {
+  PortVariables variables;
+  variables.Set("DOOR_COM1", "fd:7");
+  struct Case {
+    std::optional<std::string> option;
+    std::string drop_file_line;
+    LineSetting setting;
+    std::string described;
+  };
+  const Case cases[] = {
+      {"unix:/run/Door.sock", "fd:9", {"/C", "unix:/run/Door.sock"}, "/Cunix:/run/Door.sock"},
+      // Given empty, the option is still the setting, and names no line.
+      {"", "fd:9", {"/C", ""}, "/C"},
+      {std::nullopt, "fd:-1", {"DOOR32.SYS line 2", "fd:-1"}, "DOOR32.SYS line 2 (fd:-1)"},
+      {std::nullopt, "", {"DOOR_COM1", "fd:7"}, "DOOR_COM1=fd:7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.described);
+    const LineSetting setting = door::FindLineSetting(0, c.option, c.drop_file_line);
+    EXPECT_EQ(setting, c.setting);
+    EXPECT_EQ(setting.Describe(), c.described);
+  }
+  EXPECT_EQ(door::FindLineSetting(1, std::nullopt, "").Describe(), "COM2 (/dev/ttyS1)");
+}
+
+TEST(PortVariablesTest, TheLastCOptionInEitherCaseIsTheLineAsWritten) {
+  struct Case {
+    std::vector<std::string> parameters;
+    std::optional<std::string> line;
+  };
+  const Case cases[] = {
+      {{"/N3", "/D/srv/bbs"}, std::nullopt},
+      {{"/cStdio"}, "Stdio"},
+      {{"/Ctcp:Host:23", "/N2", "/cunix:/Run/x"}, "unix:/Run/x"},
+      {{"/C"}, ""},
+      {{"C/stdio", "-Cstdio"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters[0]);
+    platform::SetCommandLine(c.parameters);
+    EXPECT_EQ(door::LineOptionOfCommandLine(), c.line);
+  }
+  platform::SetCommandLine(std::vector<std::string>{});
+}
+
+TEST(PortVariablesTest, ASettingThatNamesNoLineIsFoundBeforeTheSessionStarts) {
+  PortVariables variables;
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> variables;
+    std::optional<std::string> option;
+    std::optional<std::string> unusable;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, std::nullopt},
+      {{{"DOOR_COM1", "fd:3"}, {"DOOR_COM2", ""}}, std::nullopt, std::nullopt},
+      {{{"DOOR_COM1", "fd:3"}, {"DOOR_COM2", "stdio,telnet"}},
+       std::nullopt,
+       "DOOR_COM2=stdio,telnet"},
+      // Not a port variable: DOOR_COMX.
+      {{{"DOOR_COMX", "nonsense"}}, std::nullopt, std::nullopt},
+      // With /C the variables do not count.
+      {{{"DOOR_COM1", "nonsense"}}, "stdio", std::nullopt},
+      {{}, "stdoi", "/Cstdoi"},
+      {{}, "", "/C"},
+      {{}, "unix:", "/Cunix:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option.value_or("no /C"));
+    for (const auto& [name, value] : c.variables) variables.Set(name, value);
+    EXPECT_EQ(door::UnusableLineSetting(c.option), c.unusable);
+    for (const auto& [name, value] : c.variables) variables.Unset(name);
+  }
 }
 
 TEST(PortVariablesTest, TheConsoleKeepsOffStandardIoOnlyWhenAVariableGivesItToTheCaller) {
@@ -96,13 +178,36 @@ TEST(PortVariablesTest, TheConsoleKeepsOffStandardIoOnlyWhenAVariableGivesItToTh
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.value);
     variables.Set(c.name, c.value);
-    EXPECT_EQ(door::CallerOnStandardIo(), c.caller_on_stdio);
+    EXPECT_EQ(door::CallerOnStandardIo(std::nullopt), c.caller_on_stdio);
     platform::ConsoleOptions options = door::SessionConsoleOptions(asked);
     EXPECT_FALSE(options.ctrl_break_ends_program);
     EXPECT_EQ(options.input_descriptor, c.caller_on_stdio ? -1 : 0);
     EXPECT_EQ(options.output_descriptor, c.caller_on_stdio ? -1 : 1);
     variables.Unset(c.name);
   }
+}
+
+TEST(PortVariablesTest, TheCOptionDecidesForTheConsoleWhenItIsGiven) {
+  PortVariables variables;
+  variables.Set("DOOR_COM1", "stdio");
+  const platform::ConsoleOptions asked{.ctrl_break_ends_program = false};
+  struct Case {
+    std::vector<std::string> parameters;
+    bool caller_on_stdio;
+  };
+  const Case cases[] = {
+      {{"/Cstdio"}, true}, {{"/cstdio,raw", "/N2"}, true},
+      {{"/Cfd:3"}, false}, {{"/Cstdio", "/Ctcp:127.0.0.1:23"}, false},
+      {{"/N2"}, true},  // DOOR_COM1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters[0]);
+    platform::SetCommandLine(c.parameters);
+    platform::ConsoleOptions options = door::SessionConsoleOptions(asked);
+    EXPECT_EQ(options.input_descriptor, c.caller_on_stdio ? -1 : 0);
+    EXPECT_EQ(options.output_descriptor, c.caller_on_stdio ? -1 : 1);
+  }
+  platform::SetCommandLine(std::vector<std::string>{});
 }
 
 }  // namespace

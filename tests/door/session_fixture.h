@@ -1,6 +1,6 @@
 // The stage for session tests: a console in memory, a clock that moves only when waited on, the
-// fake port installed, an empty working directory of its own, no command-line parameters, and
-// the session record as the program is loaded.
+// fake port installed, diagnostics that are only recorded, an empty working directory of its own,
+// no command-line parameters, and the session record as the program is loaded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "platform/program_exit.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/recorded_diagnostics.h"
 #include "tests/support/test_console.h"
 
 namespace door_test {
@@ -78,6 +79,7 @@ class SessionTest : public ::testing::Test {
   test_support::TestConsole console;
   test_support::FakeClock clock;
   test_support::FakePort port;
+  test_support::RecordedDiagnostics diagnostics;
 
  private:
   test_support::ScopedClock scoped_clock_;

@@ -1,0 +1,73 @@
+#include "platform/diagnostics.h"
+
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include "platform/descriptor_io.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// openlog() keeps the pointer it is given: the name lives as long as the process.
+std::string& DiagnosticName() {
+  static std::string name = "program";
+  return name;
+}
+
+// The terminal device `fd` is on, or 0 when it is on none.
+dev_t TerminalOf(int fd) {
+  struct stat status;
+  if (!::isatty(fd) || ::fstat(fd, &status) != 0) return 0;
+  return status.st_rdev;
+}
+
+class ProcessDiagnostics final : public Diagnostics {
+ public:
+  void SystemLog(std::string_view line) override {
+    if (!opened_) {
+      ::openlog(DiagnosticName().c_str(), LOG_PID, LOG_USER);
+      opened_ = true;
+    }
+    ::syslog(LOG_ERR, "%.*s", static_cast<int>(line.size()), line.data());
+  }
+
+  void StandardError(std::string_view line) override {
+    WriteAll(kStandardError, DiagnosticName() + ": " + std::string(line) + "\n");
+  }
+
+  bool StandardErrorSharesATerminal() override {
+    const dev_t error = TerminalOf(kStandardError);
+    return error != 0 &&
+           (error == TerminalOf(kStandardInput) || error == TerminalOf(kStandardOutput));
+  }
+
+  void StandardOutput(std::string_view bytes) override { WriteAll(kStandardOutput, bytes); }
+
+ private:
+  bool opened_ = false;
+};
+
+Diagnostics* installed = nullptr;
+
+}  // namespace
+
+void SetDiagnosticName(std::string name) {
+  DiagnosticName() = std::move(name);
+}
+
+Diagnostics& TheDiagnostics() {
+  static ProcessDiagnostics process;
+  return installed != nullptr ? *installed : process;
+}
+
+void InstallDiagnostics(Diagnostics* diagnostics) {
+  installed = diagnostics;
+}
+
+}  // namespace platform
