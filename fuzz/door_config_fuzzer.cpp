@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (read) {
     const uint8_t type = door::Session.DropFileType;
     FUZZ_CHECK(type == door::kDropLocal || type == door::kDropDoorSys ||
-               type == door::kDropDorinfo);
+               type == door::kDropDorinfo || type == door::kDropDoor32);
     const std::string& directory = door::Session.DropFileDir;
     FUZZ_CHECK(directory.empty() || directory.back() == '\\' || directory.back() == '/');
   }

@@ -1,5 +1,5 @@
 // The caller's side of a line for port tests: a socketpair, a pseudo-terminal, pipes, a local TCP
-// listener, and reads that wait a bounded time for what the door sent.
+// or Unix-domain listener, and reads that wait a bounded time for what the door sent.
 #pragma once
 
 #include <arpa/inet.h>
@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -151,6 +152,31 @@ struct LoopbackListener {
   }
   OwnedFd socket;
   uint16_t port = 0;
+};
+
+// A listening Unix-domain stream socket at a path in a directory of its own, as a BBS offers one to
+// connect back to.
+struct UnixListener {
+  UnixListener() {
+    char pattern[] = "/tmp/door-socket-XXXXXX";
+    directory = ::mkdtemp(pattern);
+    path = directory + "/exec.sock";
+    socket = OwnedFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(socket.get(), 4);
+  }
+  ~UnixListener() {
+    ::unlink(path.c_str());
+    ::rmdir(directory.c_str());
+  }
+  OwnedFd Accept() const {
+    return OwnedFd(::accept4(socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  }
+  OwnedFd socket;
+  std::string directory, path;
 };
 
 // A free port on 127.0.0.1 (free when asked: nothing listens on it once the listener is gone).

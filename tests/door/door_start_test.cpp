@@ -4,6 +4,7 @@
 
 #include "door/door_config.h"
 #include "door/door_session.h"
+#include "tests/door/port_variables.h"
 #include "tests/door/session_fixture.h"
 
 namespace door_test {
@@ -272,6 +273,59 @@ TEST_F(DoorStartTest, FatalExitShowsTheTextInLightRedBeepsWaitsAndEndsWithOne) {
   EXPECT_EQ(screen.TakeBells(), 4);
   EXPECT_EQ(clock.Delays(), (std::vector<uint32_t>{100, 100, 100, 100, 1000}));
   EXPECT_TRUE(port.calls.empty());
+}
+
+TEST_F(DoorStartTest, AStartUpErrorIsReportedOnceWhereEachReaderLooks) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> parameters;
+    bool error_on_shared_terminal;
+    bool on_standard_error, to_caller;
+  };
+  const Case cases[] = {
+      {"standard error into a log", {}, false, true, false},
+      {"standard error on the sysop's screen", {}, true, false, false},
+      {"a caller on standard I/O, standard error into a log", {"/cstdio"}, false, true, true},
+      {"a caller on standard I/O, standard error on the caller's terminal",
+       {"/Cstdio"},
+       true,
+       false,
+       true},
+      {"a caller elsewhere", {"/Cfd:3"}, true, false, false},
+  };
+  const std::string line = "/srv/bbs/node1/DOOR.SYS: HEY! DOOR.SYS Can't be opened for input!";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::SetCommandLine(c.parameters);
+    diagnostics.Clear();
+    diagnostics.error_on_shared_terminal = c.error_on_shared_terminal;
+
+    EXPECT_EQ(Run([] {
+                door::FatalExit("HEY! DOOR.SYS Can't be opened for input!",
+                                "/srv/bbs/node1/DOOR.SYS");
+              }),
+              1);
+
+    EXPECT_EQ(diagnostics.system_log, std::vector<std::string>{line});
+    EXPECT_EQ(diagnostics.standard_error,
+              c.on_standard_error ? std::vector<std::string>{line} : std::vector<std::string>{});
+    // The caller sees the message, not where the file was looked for.
+    EXPECT_EQ(diagnostics.standard_output,
+              c.to_caller ? "\r\nHEY! DOOR.SYS Can't be opened for input!\r\n" : "");
+  }
+}
+
+TEST_F(DoorStartTest, WithoutALineTheReportNamesTheSettingItLookedFor) {
+  WriteConfig("DOOR.SYS");
+  WriteLines("DOOR.SYS", DoorSysLines({{1, "COM2:"}}));
+  port.driver_present = false;
+  PortVariables no_variables;
+
+  EXPECT_EQ(Run([] { door::DoorStart(); }), 1);
+
+  EXPECT_EQ(
+      diagnostics.system_log,
+      std::vector<std::string>{"COM2 (/dev/ttyS1): You need a FOSSIL DRIVER to run this DOOR!"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "door/door_config.h"
 #include "door/door_session.h"
@@ -124,6 +125,12 @@ TEST_F(DropFileTest, MissingDropFilesAreFatal) {
     EXPECT_EQ(ReadAs(c.type), 1);
     EXPECT_EQ(console.RowText(console.GetScreen().AbsoluteCursorRow() - 1), c.message);
   }
+  // The report names where each was looked for first.
+  const std::string node = (std::filesystem::current_path() / "NODE3").string() + "/";
+  EXPECT_EQ(diagnostics.system_log,
+            (std::vector<std::string>{node + "DOOR.SYS: HEY! DOOR.SYS Can't be opened for input!",
+                                      node + "DORINFO3.DEF: HEY! DORINFO3.DEF Can't be opened "
+                                             "for input!"}));
 }
 
 TEST_F(DropFileTest, DropFileDirectoryFromTheUpperCasedOptionFindsTheFile) {
@@ -220,6 +227,258 @@ TEST_F(DropFileTest, DorinfoNamesDisplayKindAndNumbers) {
     EXPECT_EQ(Session.GraphicsLevel, c.graphics);
     EXPECT_EQ(Session.SecurityLevel, c.security);
     EXPECT_EQ(Session.MinutesAllowed, c.minutes);
+  }
+}
+
+TEST_F(DropFileTest, DorinfoUnderTheNamesBbsesGiveItFromNodeTenOn) {
+  struct Case {
+    uint8_t node;
+    std::vector<std::string> files;  // each holds its own name as the caller's first name
+    std::string read;                // empty: none is found
+  };
+  const Case cases[] = {
+      {10, {"DORINFOA.DEF"}, "DORINFOA.DEF"},                    // hexadecimal
+      {10, {"DORINFO0.DEF"}, "DORINFO0.DEF"},                    // "0" for node 10
+      {11, {"DORINFOa.DEF"}, "DORINFOa.DEF"},                    // letters from node 11
+      {11, {"DORINFOB.DEF", "DORINFOa.DEF"}, "DORINFOB.DEF"},    // hexadecimal first
+      {15, {"DORINFOF.DEF"}, "DORINFOF.DEF"},                    //
+      {16, {"DORINFO10.DEF"}, "DORINFO10.DEF"},                  // hexadecimal from 16 on
+      {36, {"DORINFOz.DEF"}, "DORINFOz.DEF"},                    //
+      {10, {"DORINFO10.DEF", "DORINFOA.DEF"}, "DORINFO10.DEF"},  // decimal first of all
+      {12, {"dorinfo1.def"}, "dorinfo1.def"},                    // node 1's name on every node
+      {3, {"Dorinfo1.Def", "DORINFO3.DEF"}, "DORINFO3.DEF"},     //
+      {3, {"Dorinfo1.Def"}, "Dorinfo1.Def"},                     //
+      {12, {"DORINFOa.DEF", "DORINFO2.DEF"}, ""},                // another node's names
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "node " << int(c.node) << ", " << c.files[0]);
+    std::filesystem::remove_all("node");
+    for (const std::string& file : c.files) {
+      WriteLines("node/" + file, DorinfoLines({{7, file}, {8, ""}}));
+    }
+    Session.DropFileDir = "NODE/";
+    Session.NodeNumber = c.node;
+    Session.UserName.clear();
+    const int code = ReadAs(door::kDropDorinfo);
+    EXPECT_EQ(Session.UserName, c.read);
+    EXPECT_EQ(code, c.read.empty() ? 1 : 0);
+  }
+  EXPECT_EQ(console.RowText(console.GetScreen().AbsoluteCursorRow() - 1),
+            "HEY! DORINFO12.DEF Can't be opened for input!");
+}
+
+TEST_F(DropFileTest, Door32SysAsTheBbsesWriteIt) {
+  struct Case {
+    std::string bbs;
+    std::vector<std::string> lines;
+    std::string line_end;
+    bool local;
+    std::string drop_file_line;
+    uint16_t rate;
+    std::string name;
+    int16_t security, minutes;
+    uint8_t graphics, node;
+  };
+  const Case cases[] = {
+      {"stdio, node 1",
+       {"0", "-1", "38400", "Synchronet BBS for Linux  Version 3.22a", "1", "John Smith",
+        "Sysop Jay", "50", "240", "1", "1"},
+       "\n",
+       true,
+       "",
+       38400,
+       "John Smith",
+       50,
+       240,
+       3,
+       1},
+      {"socket",
+       {"2", "9", "38400", "Synchronet", "1", "John Smith", "Sysop Jay", "50", "240", "0", "2"},
+       "\n",
+       false,
+       "fd:9",
+       38400,
+       "John Smith",
+       50,
+       240,
+       1,
+       2},
+      {"telnet without a handle",
+       {"2", "-1", "115200", "My Board", "5", "Jane Doe", "jdoe", "30", "546", "1", "12"},
+       "\r\n",
+       false,
+       "fd:-1",
+       49664,
+       "Jane Doe",
+       30,
+       546,
+       3,
+       12},
+      {"a word for the emulation",
+       {"2", "9", "57600", "Max Board", "0", "John Smith", "John Smith", "20", "61", "ANSI", "1"},
+       "\n",
+       false,
+       "fd:9",
+       57600,
+       "John Smith",
+       20,
+       61,
+       3,
+       1},
+      {"seconds where the minutes belong",
+       {"0", "4", "38400", "WWIV 5.9.0", "2", "Jane Doe", "jd", "60", "3480", "1", "1"},
+       "\n",
+       true,
+       "",
+       38400,
+       "Jane Doe",
+       60,
+       999,
+       3,
+       1},
+      {"a serial line",
+       {"1", "$A", "19200", "Board", "7", "Al", "al", "10", "30", "0", "4"},
+       "\r\n",
+       false,
+       "fd:10,raw",
+       19200,
+       "Al",
+       10,
+       30,
+       1,
+       4},
+      {"a handle only",
+       {"2", "5", "38400", "Board", "7", "", "Night Owl", "10", "30", "3", "1"},
+       "\n",
+       false,
+       "fd:5",
+       38400,
+       "Night Owl",
+       10,
+       30,
+       5,
+       1},
+      {"a handle that is no number",
+       {"2", "socket", "38400", "Board", "7", "Al", "al", "10", "30", "1", "0"},
+       "\n",
+       false,
+       "fd:socket",
+       38400,
+       "Al",
+       10,
+       30,
+       3,
+       1},
+      {"an unknown comm type", {"5", "6"}, "\n", true, "", 0, "", 0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bbs);
+    WriteLines("door32.sys", c.lines, c.line_end);
+    Session.LocalMode = !c.local;
+    Session.NodeNumber = 1;
+    Session.DropFileLine = "left over";
+    ASSERT_EQ(ReadAs(door::kDropDoor32), 0);
+    EXPECT_EQ(Session.LocalMode, c.local);
+    EXPECT_EQ(Session.DropFileLine, c.drop_file_line);
+    EXPECT_EQ(Session.PortRate, c.rate);
+    EXPECT_EQ(Session.UserName, c.name);
+    EXPECT_EQ(Session.SecurityLevel, c.security);
+    EXPECT_EQ(Session.MinutesAllowed, c.minutes);
+    EXPECT_EQ(Session.GraphicsLevel, c.graphics);
+    EXPECT_EQ(Session.NodeNumber, c.node);
+  }
+}
+
+TEST_F(DropFileTest, Door32SysEmulationNamesAndTheCallersName) {
+  struct Case {
+    std::string emulation;
+    uint8_t graphics;
+  };
+  const Case cases[] = {{"0", 1},   {"1", 3},     {"2", 3},        {"3", 5},    {"4", 3},
+                        {"5", 1},   {"-1", 1},    {"ascii", 1},    {"Ansi", 3}, {"AVATAR", 3},
+                        {"rip", 5}, {"ANSI ", 3}, {"RIPscrip", 1}, {"", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.emulation);
+    WriteLines("DOOR32.SYS", {"2", "9", "38400", "Board", "1", "John Paul Smith", "jps", "10", "60",
+                              c.emulation, "1"});
+    ASSERT_EQ(ReadAs(door::kDropDoor32), 0);
+    EXPECT_EQ(Session.GraphicsLevel, c.graphics);
+  }
+  // The real name is split as DOOR.SYS splits it.
+  EXPECT_EQ(Session.UserName, "John Paul Smith");
+  EXPECT_EQ(Session.UserFirstName, "JOHN");
+  EXPECT_EQ(Session.UserLastName, "PAULSMITH");
+}
+
+TEST_F(DropFileTest, Door32SysNodeGivesWayToTheNOption) {
+  WriteLines("DOOR32.SYS", {"2", "9", "38400", "Board", "1", "Al", "al", "10", "60", "1", "3"});
+  platform::SetCommandLine(std::vector<std::string>{"/N7"});
+  door::ReadCommandLine();
+  ASSERT_EQ(ReadAs(door::kDropDoor32), 0);
+  EXPECT_EQ(Session.NodeNumber, 7);
+}
+
+TEST_F(DropFileTest, TheFOptionIsTheDropFilesPathInAnyCase) {
+  WriteLines("bbs/Node1/Door32.Sys", {"2", "9", "38400", "Board", "1", "Al", "al", "10", "60"});
+  WriteLines("DOOR32.SYS", {"2", "9", "38400", "Board", "1", "Wrong", "w", "10", "60"});
+  struct Case {
+    std::string parameter;
+    uint8_t type;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"/F" + (Directory() / "BBS" / "node1" / "DOOR32.SYS").string(), door::kDropDoor32, "Al"},
+      {"/fbbs\\NODE1\\door32.sys", door::kDropDoor32, "Al"},
+      {"/FBBS/Node1/Door32.Sys", door::kDropDoor32, "Al"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    platform::SetCommandLine(std::vector<std::string>{"/DNOWHERE", c.parameter});
+    door::ReadCommandLine();
+    ASSERT_EQ(ReadAs(c.type), 0);
+    EXPECT_EQ(Session.UserName, c.name);
+  }
+  // A path that is not there: the kind's message, and the path in the report.
+  platform::SetCommandLine(std::vector<std::string>{"/Fbbs/node2/door32.sys"});
+  door::ReadCommandLine();
+  EXPECT_EQ(ReadAs(door::kDropDoor32), 1);
+  EXPECT_EQ(console.RowText(console.GetScreen().AbsoluteCursorRow() - 1),
+            "HEY! DOOR32.SYS Can't be opened for input!");
+  EXPECT_EQ(diagnostics.system_log.back(),
+            (std::filesystem::current_path() / "bbs/node2/door32.sys").string() +
+                ": HEY! DOOR32.SYS Can't be opened for input!");
+}
+
+TEST_F(DropFileTest, TheCOptionMakesEveryDropFileSessionRemote) {
+  struct Case {
+    std::string what;
+    uint8_t type;
+    std::string file;
+    std::vector<std::string> lines;
+    bool local;
+  };
+  const Case cases[] = {
+      {"COM0:", door::kDropDoorSys, "DOOR.SYS", DoorSysLines({{1, "COM0:"}}), false},
+      {"a descriptor number as the port", door::kDropDoorSys, "Door.Sys",
+       DoorSysLines({{1, "COM12:"}, {5, "N"}}), false},
+      {"a rate without BAUD", door::kDropDorinfo, "DORINFO1.DEF", DorinfoLines({{5, "57600"}}),
+       false},
+      {"comm type 0",
+       door::kDropDoor32,
+       "door32.sys",
+       {"0", "-1", "38400", "Board", "1", "Al", "al", "10", "60", "1", "1"},
+       false},
+      {"a local log-in", door::kDropLocal, "", {}, true},
+  };
+  platform::SetCommandLine(std::vector<std::string>{"/Cstdio"});
+  door::ReadCommandLine();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.file.empty()) WriteLines(c.file, c.lines);
+    console.Keys().Add("\r");
+    Session.LocalMode = true;
+    ASSERT_EQ(ReadAs(c.type), 0);
+    EXPECT_EQ(Session.LocalMode, c.local);
   }
 }
 

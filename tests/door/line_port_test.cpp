@@ -252,6 +252,8 @@ TEST(LinePortSocketTest, ALineThatCannotBeHadIsNoDriver) {
       "/nonexistent/ttyS0",
       "/dev/null",  // a device, but no terminal
       "tcp:127.0.0.1:" + std::to_string(refusing_port),
+      "unix:/nonexistent/exec.sock",
+      "unix:/tmp/" + std::string(120, 'x'),  // longer than a socket address holds
   };
   for (const std::string& address : addresses) {
     SCOPED_TRACE(address);
@@ -282,6 +284,29 @@ TEST(LinePortSocketTest, ATcpConnectionIsOwnedAndClosedAtTheEnd) {
   EXPECT_EQ(ReadWithin(door_socket.get(), 50ms), "");
   port.PortClose();
   EXPECT_TRUE(SeesEnd(door_socket.get()));
+}
+
+TEST(LinePortSocketTest, AUnixSocketConnectionSpeaksTelnetUnlessRawAndIsClosedAtTheEnd) {
+  struct Case {
+    std::string suffix;
+    std::string received, echoed;
+  };
+  const Case cases[] = {{"", "q\r", "\xFF\xFF"}, {",raw", "\xFF\xFD\x18q\r\n", "\xFF"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("unix:PATH" + c.suffix);
+    UnixListener bbs;
+    LinePort port = PortAt("unix:" + bbs.path + c.suffix);
+    ASSERT_TRUE(port.PortOpen());
+    OwnedFd door_socket = bbs.Accept();
+    WriteTo(door_socket.get(), "\xFF\xFD\x18q\r\n");
+    EXPECT_EQ(DoorReceives(port, c.received.size()), c.received);
+    port.PortSend("\xFF");
+    port.PortFlush();
+    EXPECT_EQ(ReadFor(door_socket.get(), c.echoed.size()), c.echoed);
+    EXPECT_EQ(ReadWithin(door_socket.get(), 50ms), "");
+    port.PortClose();
+    EXPECT_TRUE(SeesEnd(door_socket.get()));
+  }
 }
 
 TEST(LinePortSocketTest, AListeningDoorNegotiatesCharacterModeAndEcho) {

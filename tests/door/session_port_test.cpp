@@ -98,6 +98,38 @@ TEST_F(SessionPortTest, ALineThatIsNotThereIsNoDriver) {
   }
 }
 
+TEST_F(SessionPortTest, ADoor32SysHandleIsTheLineUnlessTheCOptionNamesAnother) {
+  const std::string handle = std::to_string(pair.door.get());
+  const std::string not_open = "999";
+  const std::string kNoDriver = ": You need a FOSSIL DRIVER to run this DOOR!";
+  struct Case {
+    std::string what, handle;
+    std::vector<std::string> parameters;
+    std::string reported;  // empty: the line opens
+  };
+  const Case cases[] = {
+      {"the handle", handle, {}, ""},
+      {"no handle", "-1", {}, "DOOR32.SYS line 2 (fd:-1)" + kNoDriver},
+      {"a descriptor that is not open", not_open, {}, "DOOR32.SYS line 2 (fd:999)" + kNoDriver},
+      {"/C where the handle is -1", "-1", {"/Cfd:" + handle}, ""},
+      {"/C before the handle", handle, {"/Cfd:" + not_open}, "/Cfd:999" + kNoDriver},
+  };
+  WriteConfig("DOOR32.SYS");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLines("door32.sys",
+               {"2", c.handle, "38400", "Board", "1", "Al", "al", "10", "60", "0", "1"}, "\n");
+    platform::SetCommandLine(c.parameters);
+    diagnostics.system_log.clear();
+    door::DoorLoadInit();
+    const int code = Run([] { door::DoorStart(); });
+    EXPECT_EQ(code, c.reported.empty() ? 0 : 1);
+    EXPECT_EQ(diagnostics.system_log, c.reported.empty() ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{c.reported});
+  }
+  EXPECT_TRUE(IsOpen(pair.door.get()));
+}
+
 // A whole session on the line: the start colours, the door's text, and at the end the reset,
 // last, with everything drained before the line is given back to the BBS, still open.
 TEST_F(SessionPortTest, TheExitHandlerResetsDrainsAndLeavesTheCallersLineOpen) {

@@ -22,6 +22,13 @@ class RecordedDiagnostics : public platform::Diagnostics {
   bool StandardErrorSharesATerminal() override { return error_on_shared_terminal; }
   void StandardOutput(std::string_view bytes) override { standard_output += bytes; }
 
+  // Forgets what was recorded.
+  void Clear() {
+    system_log.clear();
+    standard_error.clear();
+    standard_output.clear();
+  }
+
   std::vector<std::string> system_log;
   std::vector<std::string> standard_error;
   std::string standard_output;
