@@ -56,13 +56,13 @@ const std::vector<std::string> kInstalledFiles = {
     "usr/share/man/man1/tarselapp.1",
 };
 
-// Every entry under `root` that is not a directory, and every empty directory (with a trailing
-// "/"), relative to `root`, sorted.
+// Every entry under `root` that is not a directory (a link too, whatever it points to), and every
+// empty directory (with a trailing "/"), relative to `root`, sorted.
 std::vector<std::string> EntriesUnder(const fs::path& root) {
   std::vector<std::string> entries;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
     std::string relative = fs::relative(entry.path(), root).string();
-    if (!entry.is_directory()) {
+    if (!fs::is_directory(entry.symlink_status())) {
       entries.push_back(relative);
     } else if (fs::is_empty(entry.path())) {
       entries.push_back(relative + "/");
