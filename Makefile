@@ -1,7 +1,7 @@
 # The README's commands. CMake does the real work; see CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: all test run bench fuzz clean
+.PHONY: all test install run bench fuzz clean
 
 all:
 	cmake --preset release
@@ -11,6 +11,14 @@ test:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The release build installed under PREFIX: programs in bin/, manual pages in share/man/man1/, the
+# demo door directory and the sample voting files in share/bbs-sysop-suite/. DESTDIR, when given,
+# is put in front of every installed path (for packaging or a staged copy).
+PREFIX ?= /usr/local
+
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
 # The demo door in a local session, run in a scratch copy of demo/door. The applications and the
 # log of earlier runs (APPS.TXT, APP.LOG) are kept; everything else is copied afresh, and the

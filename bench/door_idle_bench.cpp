@@ -32,17 +32,19 @@ constexpr auto kIdleTime = std::chrono::seconds(10);
 // The session started this long ago, so that the minutes left change 5 s into the wait.
 constexpr int kSessionAgeSeconds = 5 * 60 + 55;
 
-// The system clock, counting the waits made on it.
+// The system clock, counting the waits made on it. Its monotonic time can be set back, so that a
+// session marked as started then is older than it is.
 class CountingClock : public platform::Clock {
  public:
   platform::TimeOfDay Now() override { return system_.Now(); }
-  uint64_t MonotonicMs() override { return system_.MonotonicMs(); }
+  uint64_t MonotonicMs() override { return system_.MonotonicMs() - set_back_ms; }
   void Delay(uint32_t milliseconds) override { system_.Delay(milliseconds); }
   void WaitForInput(std::span<platform::InputSource* const> sources, uint64_t deadline) override {
     waits.fetch_add(1);
     system_.WaitForInput(sources, deadline);
   }
   std::atomic<int> waits{0};
+  uint64_t set_back_ms = 0;
 
  private:
   platform::Clock& system_ = platform::SystemClock();
@@ -82,10 +84,9 @@ void StartLocalSession(CountingClock& clock) {
   door::Session.TimeLimitOn = true;
   door::Session.MinMinutesLeft = 1;
   door::Session.StatusRedraw = true;
-  const int32_t start = (clock.Now().SecondsOfDay() - kSessionAgeSeconds + 86400) % 86400;
-  door::Session.StartHour = static_cast<uint16_t>(start / 3600);
-  door::Session.StartMinute = static_cast<uint16_t>(start / 60 % 60);
-  door::Session.StartSecond = static_cast<uint16_t>(start % 60);
+  clock.set_back_ms = kSessionAgeSeconds * 1000;
+  door::MarkSessionStart();
+  clock.set_back_ms = 0;
   platform::TheScreen().SetWindow(1, 1, 80, 24);
   door::DrawStatusLine();
   door::MarkActivity();

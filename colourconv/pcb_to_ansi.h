@@ -1,6 +1,7 @@
 // PCBoard codes to ANSI sequences: a colour code @X<background><foreground> becomes one ANSI
 // colour sequence, "@CLS@" the clear-screen sequence. The background is sent only when it differs
-// from the one of the previous colour code, so the rule keeps colour state for the whole run.
+// from the one of the previous colour code, so the rule keeps colour state for the whole run; a
+// normal foreground after a bright one resets the attributes first ("0;"), so that bold ends.
 #pragma once
 
 #include <optional>
@@ -43,7 +44,8 @@ class PcbToAnsiRule {
   }
 
   // The sequence for one colour code, "ESC[44;1;37m" or, with the background unchanged,
-  // "ESC[1;37m"; the code becomes the run's current colour.
+  // "ESC[1;37m", or after a bright foreground "ESC[0;44;37m"; the code becomes the run's current
+  // colour.
   std::string ColourSequence(char background, char foreground);
 
  private:
@@ -54,6 +56,10 @@ class PcbToAnsiRule {
   // colour code gives a complete sequence.
   std::string_view background_text_ = "40";
   std::string_view foreground_text_ = "37m";
+  // The last sequence left bold on.
+  bool bold_sent_ = false;
+
+  static constexpr std::string_view kBoldPrefix = "1;";
 };
 
 }  // namespace colourconv

@@ -104,10 +104,7 @@ void DoorStart() {
   screen.SetWindow(1, 1, platform::Screen::kColumns, platform::Screen::kRows - 1);
   screen.SetAttribute(0x07);
 
-  platform::TimeOfDay now = platform::CurrentClock().Now();
-  Session.StartHour = now.hour;
-  Session.StartMinute = now.minute;
-  Session.StartSecond = now.second;
+  MarkSessionStart();
 
   ReadDropFile();
 
@@ -116,6 +113,7 @@ void DoorStart() {
       FatalExit("You need a FOSSIL DRIVER to run this DOOR!", SessionLineSetting().Describe());
     }
     port_opened = true;
+    ThePort().SetTransmitWait(WaitForTransmitRoom);
   }
 
   Session.CurFore = 7;
@@ -149,6 +147,8 @@ void DoorExitHandler() {
   // nothing to reset or release.
   if (!Session.LocalMode && port_opened) {
     Port& port = ThePort();
+    // From here on the end only waits for the line within PortDrain's bound.
+    port.SetTransmitWait(nullptr);
     port.PortSend("\x1b[0m");
     port.PortDrain();
     port.PortClose();

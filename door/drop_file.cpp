@@ -24,6 +24,9 @@ namespace {
 
 using shared::TextToNumberOrZero;
 
+// The capacity of the session's texts.
+constexpr size_t kTextCapacity = 255;
+
 uint16_t Low16(int32_t value) {
   return static_cast<uint16_t>(value & 0xFFFF);
 }
@@ -208,6 +211,8 @@ void ReadDropFile() {
   // With /C the caller is where it says, whatever the drop file says of the port.
   if (Session.LineOption && Session.DropFileType != kDropLocal) Session.LocalMode = false;
   Session.PortNumber = static_cast<int16_t>(Session.PortNumber - 1);
+  // Joined from two parts, the name may run past its field.
+  if (Session.UserName.size() > kTextCapacity) Session.UserName.resize(kTextCapacity);
   Session.UserFirstName = UpperText(Session.UserFirstName);
   Session.UserLastName = UpperText(Session.UserLastName);
   if (Session.NodeNumber == 0) Session.NodeNumber = 1;

@@ -21,8 +21,8 @@ namespace door {
 
 namespace {
 
-constexpr int32_t kSecondsPerDay = 24 * 3600;
 constexpr uint32_t kHangUpWaitMs = 1000;
+constexpr uint8_t kAltH = 0x23;
 
 // The key wait sleeps in the platform's wait instead of polling. A pass of the loop below is one
 // look at the carrier, the port and the keyboard, made once on entry and once after every
@@ -35,6 +35,9 @@ constexpr uint64_t kRenewalIntervalMs = 1000;
 
 // When the status line is next due, on the current clock's monotonic time.
 uint64_t next_renewal_ms = 0;
+// When the current wait began, on the monotonic clock: the idle limit counts real time, whatever
+// the time of day does (midnight, daylight saving time, a clock set back or forward).
+uint64_t activity_mark_ms = 0;
 
 // The renewal time, never more than one interval ahead (a clock swapped in for another keeps the
 // line current as well).
@@ -85,8 +88,8 @@ struct HotKey {
 };
 
 constexpr HotKey kHotKeys[] = {
-    {0x2E, ChatHotKey},    // Alt-C
-    {0x23, HangUpHotKey},  // Alt-H
+    {0x2E, ChatHotKey},     // Alt-C
+    {kAltH, HangUpHotKey},  // Alt-H
 };
 
 // A local extended key: a hot key acts (and may give a key or none); any other returns its 0 now
@@ -98,41 +101,57 @@ std::optional<char> ExtendedKey(uint8_t scan_code) {
   return HoldBack(scan_code);
 }
 
-// One look at both sides. The caller's byte is taken first; a local key waiting at the same time
-// stays for the next call, so neither is lost.
+// One look at both sides. The sysop's key is taken first, so that the hot keys act however busy
+// the caller's line is; the caller's byte waiting at the same time stays in the port for the next
+// call, so neither is lost.
 std::optional<char> TakeKey() {
+  platform::Keyboard& keyboard = platform::TheKeyboard();
+  if (keyboard.KeyPressed()) {
+    const char key = keyboard.ReadKey();
+    if (key != '\0' || !keyboard.KeyPressed()) return key;
+    return ExtendedKey(static_cast<uint8_t>(keyboard.ReadKey()));
+  }
   if (!Session.LocalMode && ThePort().PortCharReady()) {
     Session.KeyFromRemote = true;
     return ThePort().PortReadChar();
   }
-  platform::Keyboard& keyboard = platform::TheKeyboard();
-  if (!keyboard.KeyPressed()) return std::nullopt;
-  const char key = keyboard.ReadKey();
-  if (key != '\0' || !keyboard.KeyPressed()) return key;
-  return ExtendedKey(static_cast<uint8_t>(keyboard.ReadKey()));
+  return std::nullopt;
+}
+
+void RenewStatusLine(uint64_t now_ms) {
+  ReleaseTimeSlice();
+  if (Session.StatusLineOn) DrawStatusLine();
+  Session.KeyPollCount = 0;
+  next_renewal_ms = now_ms + kRenewalIntervalMs;
 }
 
 void CountPass() {
   ++Session.KeyPollCount;
   const uint64_t now = platform::CurrentClock().MonotonicMs();
   if (Session.KeyPollCount < kPassesPerRenewal && now < RenewalDue(now)) return;
-  ReleaseTimeSlice();
-  if (Session.StatusLineOn) DrawStatusLine();
-  Session.KeyPollCount = 0;
-  next_renewal_ms = now + kRenewalIntervalMs;
+  RenewStatusLine(now);
 }
 
 // When the idle limit of the current wait is reached, on the monotonic clock.
-uint64_t IdleDeadline(uint64_t now_ms) {
-  const int32_t left = 60 * static_cast<int32_t>(Session.IdleMinutes) - IdleSeconds();
-  return left <= 0 ? now_ms : now_ms + static_cast<uint64_t>(left) * 1000;
+uint64_t IdleDeadline() {
+  return activity_mark_ms +
+         60000 * static_cast<uint64_t>(std::max<int16_t>(Session.IdleMinutes, 0));
 }
+
+// The port's room for output as a wake-up of its own: while output waits, the caller's input
+// must not wake the door, which leaves it in the port.
+class TransmitRoom : public platform::InputSource {
+ public:
+  bool HasBufferedInput() override { return false; }
+  int PollDescriptor() override { return -1; }
+  int PollOutputDescriptor() override { return ThePort().PollOutputDescriptor(); }
+};
 
 // Sleeps until a key from either side or the nearest deadline: the next status line renewal or
 // the idle limit.
 void WaitForKey() {
   const uint64_t now = platform::CurrentClock().MonotonicMs();
-  WaitForInputUntil(std::min(RenewalDue(now), IdleDeadline(now)));
+  WaitForInputUntil(std::min(RenewalDue(now), IdleDeadline()));
 }
 
 }  // namespace
@@ -155,6 +174,11 @@ char GetKey() {
 }
 
 void WaitForInputUntil(uint64_t deadline_ms) {
+  platform::Keyboard& keyboard = platform::TheKeyboard();
+  // In a local session the keyboard is the only side: once its keys have ended, none can come.
+  if (Session.LocalMode && !keyboard.KeyPressed() && keyboard.AtEndOfInput()) {
+    platform::Halt(platform::kEndOfKeysExitCode);
+  }
   platform::TheConsole().Flush();
   std::array<platform::InputSource*, 1> port{&ThePort()};
   std::span<platform::InputSource* const> others;
@@ -162,7 +186,22 @@ void WaitForInputUntil(uint64_t deadline_ms) {
     ThePort().PortFlush();
     others = port;
   }
-  platform::TheKeyboard().WaitForInput(others, deadline_ms);
+  keyboard.WaitForInput(others, deadline_ms);
+}
+
+void WaitForTransmitRoom() {
+  platform::Keyboard& keyboard = platform::TheKeyboard();
+  // The sysop's other keys wait for the door's next key wait.
+  if (keyboard.TakeExtendedKey(kAltH)) HangUpHotKey(kAltH);
+  if (!Session.LocalMode && !ThePort().PortCarrier()) EndOnCarrierLoss();
+  platform::Clock& clock = platform::CurrentClock();
+  const uint64_t now = clock.MonotonicMs();
+  if (now >= RenewalDue(now)) RenewStatusLine(now);
+  CheckIdle();
+  platform::TheConsole().Flush();
+  TransmitRoom room;
+  std::array<platform::InputSource*, 2> sources{&room, &keyboard.Input()};
+  clock.WaitForInput(sources, std::min(RenewalDue(now), IdleDeadline()));
 }
 
 bool KeyWaiting() {
@@ -178,7 +217,7 @@ bool KeyWaitingRaw() {
 }
 
 void CheckIdle() {
-  if (IdleSeconds() < 60 * static_cast<int32_t>(Session.IdleMinutes)) return;
+  if (platform::CurrentClock().MonotonicMs() < IdleDeadline()) return;
   NewLine();
   PipeWriteLn("|16|12No activity in |11" + IntToText(Session.IdleMinutes) +
               "|12 minutes - quitting!");
@@ -186,14 +225,13 @@ void CheckIdle() {
 }
 
 void MarkActivity() {
-  Session.LastActivity = platform::CurrentClock().Now().SecondsOfDay();
+  platform::Clock& clock = platform::CurrentClock();
+  Session.LastActivity = clock.Now().SecondsOfDay();
+  activity_mark_ms = clock.MonotonicMs();
 }
 
 int32_t IdleSeconds() {
-  int32_t seconds = platform::CurrentClock().Now().SecondsOfDay() - Session.LastActivity;
-  // A wait that began before midnight: the hours after it count on from 24.
-  if (seconds < 0) seconds += kSecondsPerDay;
-  return seconds;
+  return static_cast<int32_t>((platform::CurrentClock().MonotonicMs() - activity_mark_ms) / 1000);
 }
 
 std::string IntToText(int16_t value) {

@@ -19,15 +19,25 @@ bool KeyWaiting();
 // Whether a key waits on either side, without status line or idle check.
 bool KeyWaitingRaw();
 // Sleeps until a key or a caller's byte may be waiting, or until `deadline_ms` on the monotonic
-// clock. What was written is shown and sent to the caller first.
+// clock. What was written is shown and sent to the caller first. In a local session whose keys
+// have ended (standard input closed) the program ends with platform::kEndOfKeysExitCode.
 void WaitForInputUntil(uint64_t deadline_ms);
+
+// While output waits for room on the caller's line (Port::SetTransmitWait): one look at the
+// carrier (a line that takes nothing for long has lost it), the sysop's Alt-H and the status line
+// with the time limit and the idle limit, then a sleep until the line has room, the sysop types
+// or the next deadline. The caller's keys stay in the port meanwhile, the sysop's other keys in
+// the keyboard.
+void WaitForTransmitRoom();
 
 // Ends the door with exit code 0 and the "No activity" line once the current wait has lasted
 // IdleMinutes.
 void CheckIdle();
-// The current wait begins now: LastActivity := seconds since midnight.
+// The current wait begins now: LastActivity := seconds since midnight, and the idle time counts
+// from here.
 void MarkActivity();
-// Seconds since LastActivity; a wait that runs past midnight keeps counting.
+// Seconds since the current wait began, as elapsed: midnight and changes of the time of day do
+// not count.
 int32_t IdleSeconds();
 
 // The value in decimal, "-" when negative, no blanks or zeros in front; also left in

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/clock.h"
+#include "platform/descriptor_io.h"
 #include "platform/serial_line.h"
 #include "platform/socket_line.h"
 
@@ -66,14 +68,15 @@ bool LinePort::PortOpen() {
                                                                 : TelnetFilter::Role::kRelayed);
     double_iac_ = true;
     Queue(telnet_->Opening());
-    Transmit();
+    Transmit(Queued());
   }
   return true;
 }
 
 void LinePort::PortClose() {
   if (line_ == nullptr) return;
-  Transmit();
+  Transmit(Queued());
+  DropQueued();
   line_->Release();
   line_.reset();
   telnet_.reset();
@@ -82,30 +85,49 @@ void LinePort::PortClose() {
   read_position_ = 0;
 }
 
+// Sends everything, sleeping while the line has no room, until a line that takes nothing for
+// kDrainStallMs is given up; then waits until the line itself has sent it on.
 void LinePort::PortDrain() {
-  Transmit();
-  if (line_ != nullptr && !gone_) line_->WaitUntilSent(kDrainStallMs);
+  platform::Clock& clock = platform::CurrentClock();
+  uint64_t last_progress = clock.MonotonicMs();
+  while (Queued() > 0 && Alive()) {
+    if (Transmit(Queued())) {
+      last_progress = clock.MonotonicMs();
+      continue;
+    }
+    const uint64_t waited = clock.MonotonicMs() - last_progress;
+    if (waited >= kDrainStallMs) break;
+    platform::WaitUntilWritable(line_->OutputDescriptor(),
+                                static_cast<int>(kDrainStallMs - waited));
+  }
+  if (Queued() == 0 && Alive()) line_->WaitUntilSent(kDrainStallMs);
 }
 
-// The writer sends ordinary characters one call each: such a byte costs a store. Longer texts are
-// copied in runs up to the next FFh; a write is made only when the buffer is full.
+// The writer sends ordinary characters one call each: such a byte costs a store. Full blocks go
+// to the line at once, as far as it takes them.
 void LinePort::PortSend(std::string_view text) {
-  if (text.size() == 1 && transmit_used_ < kTransmitBufferSize &&
-      (text[0] != kIac || !double_iac_)) {
-    transmit_[transmit_used_++] = text[0];
-    return;
+  if (!double_iac_) {
+    Queue(text);
+  } else {
+    for (size_t iac; (iac = text.find(kIac)) != std::string_view::npos;) {
+      Queue(text.substr(0, iac + 1));
+      Queue(std::string_view(&kIac, 1));
+      text.remove_prefix(iac + 1);
+    }
+    Queue(text);
   }
-  while (!text.empty()) {
-    if (transmit_used_ == kTransmitBufferSize) Transmit();
-    size_t run = std::min(text.size(), kTransmitBufferSize - transmit_used_);
-    const size_t iac = double_iac_ ? text.substr(0, run).find(kIac) : std::string_view::npos;
-    if (iac != std::string_view::npos) run = iac + 1;
-    std::copy_n(text.data(), run, transmit_.data() + transmit_used_);
-    transmit_used_ += run;
-    text.remove_prefix(run);
-    if (iac == std::string_view::npos) continue;
-    if (transmit_used_ == kTransmitBufferSize) Transmit();
-    transmit_[transmit_used_++] = kIac;
+  while (Queued() >= kTransmitBufferSize && Transmit(kTransmitBufferSize)) {
+  }
+  // The wait may itself send (the time limit's last line): that goes into the queue only.
+  while (transmit_wait_ != nullptr && !in_transmit_wait_ && Queued() >= kQueueLimit && Alive()) {
+    in_transmit_wait_ = true;
+    struct Leave {
+      bool& flag;
+      ~Leave() { flag = false; }
+    } leave{in_transmit_wait_};
+    transmit_wait_();
+    while (Queued() > 0 && Transmit(Queued())) {
+    }
   }
 }
 
@@ -128,6 +150,10 @@ bool LinePort::PortCarrier() {
   if (line_ == nullptr || gone_ || dropped_) return false;
   // Once gone, the caller is not written to or waited for any more.
   if (!line_->Connected()) gone_ = true;
+  if (Queued() > 0 && platform::CurrentClock().MonotonicMs() - last_progress_ms_ >= kStallLimitMs) {
+    gone_ = true;
+    DropQueued();
+  }
   return !gone_;
 }
 
@@ -137,7 +163,7 @@ void LinePort::PortDropDtr() {
 }
 
 void LinePort::PortFlush() {
-  Transmit();
+  Transmit(Queued());
 }
 
 bool LinePort::HasBufferedInput() {
@@ -147,6 +173,10 @@ bool LinePort::HasBufferedInput() {
 int LinePort::PollDescriptor() {
   // A line that has ended stays readable for ever; it would wake every wait at once.
   return line_ != nullptr && !input_ended_ ? line_->InputDescriptor() : -1;
+}
+
+int LinePort::PollOutputDescriptor() {
+  return Alive() && Queued() > 0 ? line_->OutputDescriptor() : -1;
 }
 
 void LinePort::Receive() {
@@ -163,21 +193,43 @@ void LinePort::Receive() {
   Queue(answers);
 }
 
-void LinePort::Queue(std::string_view commands) {
-  for (const char c : commands) {
-    if (transmit_used_ == kTransmitBufferSize) Transmit();
-    transmit_[transmit_used_++] = c;
+void LinePort::Queue(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (Queued() == 0) {
+    outgoing_.clear();
+    outgoing_start_ = 0;
+    last_progress_ms_ = platform::CurrentClock().MonotonicMs();
   }
+  outgoing_.append(bytes);
 }
 
-// Without a line (never opened, or closed) what was queued is dropped, as a driver without a port
-// would.
-void LinePort::Transmit() {
-  if (transmit_used_ == 0) return;
-  if (line_ != nullptr && !gone_) {
-    if (!line_->Write(std::string_view(transmit_.data(), transmit_used_))) gone_ = true;
+bool LinePort::Transmit(size_t limit) {
+  if (Queued() == 0) return false;
+  if (!Alive()) {
+    DropQueued();
+    return false;
   }
-  transmit_used_ = 0;
+  const std::string_view block(outgoing_.data() + outgoing_start_, std::min(limit, Queued()));
+  const std::optional<size_t> taken = line_->WriteWaiting(block);
+  if (!taken) {
+    gone_ = true;
+    DropQueued();
+    return false;
+  }
+  if (*taken == 0) return false;
+  outgoing_start_ += *taken;
+  last_progress_ms_ = platform::CurrentClock().MonotonicMs();
+  // The sent part is given back once it is the larger part, so the queue never grows by it.
+  if (outgoing_start_ > outgoing_.size() / 2) {
+    outgoing_.erase(0, outgoing_start_);
+    outgoing_start_ = 0;
+  }
+  return true;
+}
+
+void LinePort::DropQueued() {
+  outgoing_.clear();
+  outgoing_start_ = 0;
 }
 
 }  // namespace door

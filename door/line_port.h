@@ -1,11 +1,15 @@
 // The port on a real line: a serial device, a handed-over descriptor, standard input and output,
 // or a socket (see door/port_address.h). It keeps a transmit buffer as a FOSSIL driver does: the
-// bytes given to PortSend are gathered and go out in one write when the door waits or pauses
-// (PortFlush), when the buffer is full, or at PortDrain; a receive buffer holds what one read
-// brought beyond the byte asked for. A socket speaks telnet unless the address says ",raw".
+// bytes given to PortSend are gathered and go out in blocks when the buffer is full, when the door
+// waits or pauses (PortFlush), or at PortDrain; a receive buffer holds what one read brought
+// beyond the byte asked for. A socket speaks telnet unless the address says ",raw".
+//
+// Nothing here waits for a line that does not take its output: what it cannot take stays queued,
+// in order, and the door's waits sleep until it has room. Once more than kQueueLimit is queued,
+// PortSend hands over to the door's transmit wait (Port::SetTransmitWait). A line that has taken
+// no byte of its waiting output for kStallLimitMs has lost its carrier.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +26,10 @@ class LinePort : public Port {
  public:
   // Room in the transmit buffer; the door's output goes out in blocks of this size.
   static constexpr size_t kTransmitBufferSize = 16384;
+  // Output the line has not taken yet beyond which PortSend runs the transmit wait.
+  static constexpr size_t kQueueLimit = 4 * kTransmitBufferSize;
+  // A line that takes none of its waiting output for this long counts as without carrier.
+  static constexpr uint64_t kStallLimitMs = 30000;
   // PortDrain gives up on a line whose output has not moved for this long.
   static constexpr uint32_t kDrainStallMs = 3000;
 
@@ -40,7 +48,8 @@ class LinePort : public Port {
   void PortSend(std::string_view text) override;
   bool PortCharReady() override;
   char PortReadChar() override;
-  // False once DCD has dropped, the other side has closed or hung up, or PortDropDtr has hung up.
+  // False once DCD has dropped, the other side has closed or hung up, PortDropDtr has hung up, or
+  // the line has taken none of its waiting output for kStallLimitMs.
   bool PortCarrier() override;
   // DTR lowered on a modem line, a socket shut down. A line that has no way to hang up (a
   // pseudo-terminal, pipes) is left as it is, and from then on reads as without carrier, so the
@@ -51,6 +60,8 @@ class LinePort : public Port {
   bool HasBufferedInput() override;
   // The line's input, while it has not ended.
   int PollDescriptor() override;
+  // The line's output, while output waits for room on it.
+  int PollOutputDescriptor() override;
 
  protected:
   // Another line for the next PortOpen; only while no line is open.
@@ -60,10 +71,15 @@ class LinePort : public Port {
   bool Buffered() const { return read_position_ < received_.size(); }
   // Takes in what has arrived, without waiting.
   void Receive();
-  // Telnet commands of the door's own, into the transmit buffer as they are.
-  void Queue(std::string_view commands);
-  // Writes the transmit buffer out.
-  void Transmit();
+  bool Alive() const { return line_ != nullptr && !gone_; }
+  size_t Queued() const { return outgoing_.size() - outgoing_start_; }
+  // Bytes into the transmit queue as they are.
+  void Queue(std::string_view bytes);
+  // Hands the line what it takes now of the first `limit` queued bytes; false when it took none.
+  bool Transmit(size_t limit);
+  // Everything queued goes without a line (never opened, gone or closed), as a driver without a
+  // port would drop it.
+  void DropQueued();
 
   PortAddress address_;
   uint16_t rate_;
@@ -72,8 +88,10 @@ class LinePort : public Port {
   bool double_iac_ = false;  // telnet: FFh goes out twice
   std::string received_;
   size_t read_position_ = 0;
-  std::array<char, kTransmitBufferSize> transmit_;
-  size_t transmit_used_ = 0;
+  std::string outgoing_;  // the transmit queue, sent from outgoing_start_ on
+  size_t outgoing_start_ = 0;
+  uint64_t last_progress_ms_ = 0;  // when the line last took output, or the queue last filled
+  bool in_transmit_wait_ = false;
   bool input_ended_ = false;  // a read found the end: nothing more will come
   bool gone_ = false;         // the caller has gone: closed, hung up, carrier lost or failed
   bool dropped_ = false;      // PortDropDtr on a line that cannot hang up

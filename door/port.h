@@ -19,7 +19,7 @@ class Port : public platform::InputSource {
   // Returns when everything sent so far has left the transmit buffer.
   virtual void PortDrain() = 0;
   // Queues the bytes for sending; the layer buffers and sends them when the door waits, pauses or
-  // the buffer fills.
+  // the buffer fills. It never waits for the line itself; see SetTransmitWait.
   virtual void PortSend(std::string_view text) = 0;
   virtual bool PortCharReady() = 0;
   // The next received byte, or NUL when none is waiting.
@@ -27,8 +27,18 @@ class Port : public platform::InputSource {
   virtual bool PortCarrier() = 0;
   // Lowers DTR so that the modem hangs up (a socket is shut down).
   virtual void PortDropDtr() = 0;
-  // Sends what the layer still buffers; called before every wait.
+  // Sends what the line takes now of what the layer buffers, without waiting; called before every
+  // wait, whose sleep also ends when the line has room for the rest.
   virtual void PortFlush() = 0;
+
+  // What the door does when more output is queued than the line has taken (a caller who stopped
+  // reading): one look at its caller, its sysop and its limits, and a sleep until the line takes
+  // more or something else wants the door. Without one (nullptr) the bytes are only queued.
+  using TransmitWait = void (*)();
+  void SetTransmitWait(TransmitWait wait) { transmit_wait_ = wait; }
+
+ protected:
+  TransmitWait transmit_wait_ = nullptr;
 };
 
 // The port of this session; installed before DoorStart (a backend, or a test double). Until one

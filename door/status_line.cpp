@@ -1,5 +1,6 @@
 #include "door/status_line.h"
 
+#include <algorithm>
 #include <string>
 
 #include "door/door_session.h"
@@ -18,6 +19,9 @@ constexpr uint8_t kStatusRow = 25;
 constexpr uint8_t kSeparatorColour = 3;  // cyan
 constexpr char kSeparator = static_cast<char>(0xFA);
 constexpr uint8_t kMinutesColumn = 73;
+
+// When the session started, on the monotonic clock.
+uint64_t session_start_ms = 0;
 
 // The fixed parts of the line, in the order drawn: a later part covers an earlier one.
 void DrawFixedParts() {
@@ -66,25 +70,18 @@ int16_t MinutesLeft() {
   return static_cast<int16_t>(Session.MinutesAllowed - MinutesUsed());
 }
 
-int16_t MinutesUsed() {
-  platform::TimeOfDay now = platform::CurrentClock().Now();
-  int16_t hours = 0, minutes = 0, seconds = 0;
-  TimeDiff(now.hour, now.minute, now.second, Session.StartHour, Session.StartMinute,
-           Session.StartSecond, hours, minutes, seconds);
-  return static_cast<int16_t>(hours * 60 + minutes);
+void MarkSessionStart() {
+  platform::Clock& clock = platform::CurrentClock();
+  const platform::TimeOfDay now = clock.Now();
+  Session.StartHour = now.hour;
+  Session.StartMinute = now.minute;
+  Session.StartSecond = now.second;
+  session_start_ms = clock.MonotonicMs();
 }
 
-void TimeDiff(int32_t end_hour, int32_t end_minute, int32_t end_second, int32_t start_hour,
-              int32_t start_minute, int32_t start_second, int16_t& hours, int16_t& minutes,
-              int16_t& seconds) {
-  if (end_hour < start_hour) end_hour += 24;
-  int32_t d = (end_hour * 3600 + end_minute * 60 + end_second) -
-              (start_hour * 3600 + start_minute * 60 + start_second);
-  hours = static_cast<int16_t>(d >= 3600 ? d / 3600 : 0);
-  d -= (d / 3600) * 3600;
-  minutes = static_cast<int16_t>(d >= 60 ? d / 60 : 0);
-  d -= (d / 60) * 60;
-  seconds = static_cast<int16_t>(d);
+int16_t MinutesUsed() {
+  const uint64_t minutes = (platform::CurrentClock().MonotonicMs() - session_start_ms) / 60000;
+  return static_cast<int16_t>(std::min<uint64_t>(minutes, INT16_MAX));
 }
 
 void WriteDirect(uint8_t column, uint8_t row, std::string_view text, uint8_t fore, uint8_t back) {

@@ -11,17 +11,16 @@ namespace door {
 // door with exit code 0 when the time is up, and gives up a time slice.
 void DrawStatusLine();
 
+// The session starts now: the time of day into StartHour, StartMinute and StartSecond, and the
+// moment its minutes are counted from.
+void MarkSessionStart();
+
 // MinutesAllowed minus MinutesUsed.
 int16_t MinutesLeft();
 
-// Whole minutes since the session's start time; a session may run past midnight.
+// Whole minutes since the session started, as elapsed: midnight, daylight saving time and a clock
+// set back or forward change nothing.
 int16_t MinutesUsed();
-
-// The time from start to end in hours, minutes and seconds. An end hour below the start hour
-// lies after midnight; a negative difference gives 0 hours and 0 minutes.
-void TimeDiff(int32_t end_hour, int32_t end_minute, int32_t end_second, int32_t start_hour,
-              int32_t start_minute, int32_t start_second, int16_t& hours, int16_t& minutes,
-              int16_t& seconds);
 
 // The text into screen memory from column, row on, each character in back * 16 + fore; the cursor,
 // the current colour and the text window stay. Nothing is written beyond column 80.

@@ -17,13 +17,16 @@ class StreamLine final : public CallerLine {
   StreamLine(int input, int output) : input_(input), output_(output) {}
 
   int InputDescriptor() const override { return input_; }
+  int OutputDescriptor() const override { return output_; }
   bool IsSocket() const override { return false; }
 
   bool ReadWaiting(std::string& bytes) override {
     return platform::ReadWaiting(input_, bytes) != ReadOutcome::kEnded;
   }
 
-  bool Write(std::string_view bytes) override { return WriteAll(output_, bytes); }
+  std::optional<size_t> WriteWaiting(std::string_view bytes) override {
+    return platform::WriteWaiting(output_, bytes);
+  }
 
   bool Connected() override { return !OtherSideGone(input_); }
 

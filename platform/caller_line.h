@@ -1,9 +1,10 @@
 // The caller's connection as the operating system hands it to a door: a serial device or
-// terminal, a socket, or a pair of pipes. Reading never waits; writing waits for room.
+// terminal, a socket, or a pair of pipes. Neither reading nor writing waits.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,13 +16,16 @@ class CallerLine {
 
   // The descriptor that becomes readable when the caller sends something or goes away.
   virtual int InputDescriptor() const = 0;
+  // The descriptor that becomes writable when the line can take more output.
+  virtual int OutputDescriptor() const = 0;
   // A socket: the caller may speak telnet on it.
   virtual bool IsSocket() const = 0;
   // Appends what has arrived, without waiting. False once the line has ended: the other side
   // closed it or hung up, or it failed.
   virtual bool ReadWaiting(std::string& bytes) = 0;
-  // Writes every byte, waiting for room. False once the line has ended; the rest is lost.
-  virtual bool Write(std::string_view bytes) = 0;
+  // Writes what the line takes now, without waiting: the number of bytes taken (0 when it is
+  // full), or nullopt once the line has ended.
+  virtual std::optional<size_t> WriteWaiting(std::string_view bytes) = 0;
   // The other side is still there: carrier detect on a line with modem control, otherwise not
   // hung up and not closed.
   virtual bool Connected() = 0;

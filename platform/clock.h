@@ -24,6 +24,8 @@ class InputSource {
   virtual bool HasBufferedInput() = 0;
   // The descriptor to poll, or -1 when there is none.
   virtual int PollDescriptor() = 0;
+  // A descriptor whose room for output also ends a wait (output waits to be sent on it), or -1.
+  virtual int PollOutputDescriptor() { return -1; }
 };
 
 class Clock {
@@ -33,9 +35,10 @@ class Clock {
   // Milliseconds on a clock that never goes back; deadlines are given on it.
   virtual uint64_t MonotonicMs() = 0;
   virtual void Delay(uint32_t milliseconds) = 0;
-  // Blocks until one of the sources has input or the monotonic clock reaches `deadline_ms`
-  // (kNoDeadline: no time limit), whichever comes first. Returns at once when a source already has
-  // buffered input. A signal may end the wait early, so callers look again and wait again.
+  // Blocks until one of the sources has input (or room for its waiting output) or the monotonic
+  // clock reaches `deadline_ms` (kNoDeadline: no time limit), whichever comes first. Returns at
+  // once when a source already has buffered input. A signal may end the wait early, so callers
+  // look again and wait again.
   virtual void WaitForInput(std::span<InputSource* const> sources, uint64_t deadline_ms) = 0;
 };
 

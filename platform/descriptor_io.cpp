@@ -1,5 +1,6 @@
 #include "platform/descriptor_io.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -55,6 +56,22 @@ ssize_t WriteSome(int fd, const char* bytes, size_t length) {
   return n;
 }
 
+// One write that does not wait: a socket is asked per call; any other descriptor is put into
+// non-blocking mode for the call and back at once, since its mode is shared with whoever handed
+// it over.
+ssize_t WriteSomeWithoutWaiting(int fd, const char* bytes, size_t length) {
+  ssize_t n = ::send(fd, bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (n >= 0 || errno != ENOTSOCK) return n;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return -1;
+  if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  n = WriteWithoutPipeSignal(fd, bytes, length);
+  const int write_errno = errno;
+  if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags);
+  errno = write_errno;
+  return n;
+}
+
 }  // namespace
 
 ReadOutcome ReadWaiting(int fd, std::string& bytes) {
@@ -89,6 +106,27 @@ bool WriteAll(int fd, std::string_view bytes) {
     }
   }
   return true;
+}
+
+std::optional<size_t> WriteWaiting(int fd, std::string_view bytes) {
+  size_t taken = 0;
+  while (taken < bytes.size()) {
+    const ssize_t n = WriteSomeWithoutWaiting(fd, bytes.data() + taken, bytes.size() - taken);
+    if (n > 0) {
+      taken += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return taken;
+}
+
+bool WaitUntilWritable(int fd, int timeout_ms) {
+  return PollOne(fd, POLLOUT, timeout_ms) != 0;
 }
 
 bool OtherSideGone(int fd) {

@@ -25,6 +25,13 @@ ReadOutcome ReadWaiting(int fd, std::string& bytes);
 // A socket or pipe whose reader has gone gives false, never SIGPIPE.
 bool WriteAll(int fd, std::string_view bytes);
 
+// Writes what `fd` takes at once, without waiting, also on a descriptor left in blocking mode: the
+// number of bytes taken (0 when it is full), or nullopt when the line has ended. Never SIGPIPE.
+std::optional<size_t> WriteWaiting(int fd, std::string_view bytes);
+
+// Sleeps until `fd` can take output or has failed, or `timeout_ms` has passed; false on time-out.
+bool WaitUntilWritable(int fd, int timeout_ms);
+
 // True when `fd` reports that its other side has gone: hung up, closed for sending, or in error.
 // Data still waiting to be read does not count against it.
 bool OtherSideGone(int fd);

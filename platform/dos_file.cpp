@@ -200,6 +200,11 @@ int DosFile::Sync() {
   return ::fsync(fd_) == 0 ? kNoError : LastError();
 }
 
+int DosFile::SyncData() {
+  if (fd_ < 0) return kFileNotOpen;
+  return ::fdatasync(fd_) == 0 ? kNoError : LastError();
+}
+
 int DosFile::LockWait() {
   if (fd_ < 0) return kFileNotOpen;
   while (::flock(fd_, LOCK_EX) != 0) {

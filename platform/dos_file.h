@@ -57,6 +57,8 @@ class DosFile {
   int Truncate(uint64_t size);
   // Forces the data to the disk, so that a rename after it cannot expose a file without content.
   int Sync();
+  // Forces the data and the size to the disk, without the file's times: what a reader needs.
+  int SyncData();
 
   // Advisory exclusive lock on the whole file, shared by every program of the suite. LockWait
   // waits for it; TryLock fails at once (error 150, as DOS reports a sharing fault) when another

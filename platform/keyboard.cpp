@@ -40,10 +40,27 @@ void Keyboard::DiscardWaiting() {
   // A sequence half received stays with the decoder: its tail must not come out as characters.
 }
 
+bool Keyboard::TakeExtendedKey(uint8_t scan_code) {
+  Pump();
+  for (size_t i = 0; i + 1 < keys_.size(); ++i) {
+    if (keys_[i] != '\0') continue;
+    if (static_cast<uint8_t>(keys_[i + 1]) == scan_code) {
+      keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i),
+                  keys_.begin() + static_cast<std::ptrdiff_t>(i + 2));
+      return true;
+    }
+    ++i;  // past the scan code of another extended key
+  }
+  return false;
+}
+
 void Keyboard::WaitForInput(std::span<InputSource* const> others, uint64_t deadline_ms) {
   if (wait_hook_) wait_hook_();
+  const bool ended_before = at_end_;
   Pump();
-  if (!keys_.empty()) return;
+  // An input that has just ended is not waited on any more; the caller looks again and finds the
+  // end, instead of sleeping on the other sources alone.
+  if (!keys_.empty() || (at_end_ && !ended_before)) return;
   std::vector<InputSource*> sources;
   if (!at_end_) sources.push_back(&input_);
   if (wake_source_ != nullptr) sources.push_back(wake_source_);

@@ -40,10 +40,15 @@ class Keyboard {
   char ReadKey();
   // Throws away every key byte waiting, those the input has ready included.
   void DiscardWaiting();
+  // Takes the extended key with `scan_code` out of the keys waiting (those the input has ready
+  // included), wherever it stands among them; the other keys stay in their order. False when it
+  // is not there.
+  bool TakeExtendedKey(uint8_t scan_code);
 
   // Sleeps until a key byte is waiting, one of `others` has input or `deadline_ms` comes. The
   // wait hook runs first; a half-received key sequence and the wake source also end the sleep.
-  // Returns at once when a key byte is waiting. May return early: callers look again.
+  // Returns at once when a key byte is waiting or the input is found to have ended. May return
+  // early: callers look again.
   void WaitForInput(std::span<InputSource* const> others, uint64_t deadline_ms);
 
   // True when the input said at its last read that it has ended; the keys read before may still

@@ -56,13 +56,16 @@ class SerialLine final : public CallerLine {
   }
 
   int InputDescriptor() const override { return input_; }
+  int OutputDescriptor() const override { return output_; }
   bool IsSocket() const override { return false; }
 
   bool ReadWaiting(std::string& bytes) override {
     return platform::ReadWaiting(input_, bytes) != ReadOutcome::kEnded;
   }
 
-  bool Write(std::string_view bytes) override { return WriteAll(output_, bytes); }
+  std::optional<size_t> WriteWaiting(std::string_view bytes) override {
+    return platform::WriteWaiting(output_, bytes);
+  }
 
   bool Connected() override {
     if (OtherSideGone(input_)) return false;

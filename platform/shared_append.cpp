@@ -9,6 +9,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
+#include "platform/file_replace.h"
 #include "platform/text_reader.h"
 
 namespace platform {
@@ -17,12 +18,14 @@ namespace {
 
 constexpr uint64_t kCtrlZWindow = 128;
 
-// Makes sure the file exists; an existing file is left as it is (no truncation).
+// Makes sure the file exists; an existing file is left as it is (no truncation). A file made
+// here has its name forced to the disk, so that what is appended can be found after a crash.
 int CreateIfMissing(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) return kNoError;
   if (fd < 0) return DosErrorFromErrno(errno);
   ::close(fd);
-  return kNoError;
+  return SyncDirectoryOf(path);
 }
 
 // Cuts the file at a Ctrl-Z within its last 128 bytes, the old end of its text; `*size` is the
@@ -65,8 +68,12 @@ int AppendShared(std::string_view name, std::string_view header, std::string_vie
     // A write that stops half way (a full disk) would leave a broken line or record for the
     // next reader. The lock is still held, so nobody has written behind it: cut the file back
     // to where the text began.
-    if (result != kNoError) file.Truncate(size);
-    return result;
+    if (result != kNoError) {
+      file.Truncate(size);
+      return result;
+    }
+    // On the disk before the lock goes: once the caller is told, a crash no longer loses it.
+    return file.SyncData();
   }
 }
 

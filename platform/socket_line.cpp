@@ -27,6 +27,7 @@ class SocketLine final : public CallerLine {
   ~SocketLine() override { Release(); }
 
   int InputDescriptor() const override { return input_; }
+  int OutputDescriptor() const override { return output_; }
   bool IsSocket() const override { return true; }
 
   bool ReadWaiting(std::string& bytes) override {
@@ -42,7 +43,9 @@ class SocketLine final : public CallerLine {
     return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   }
 
-  bool Write(std::string_view bytes) override { return WriteAll(output_, bytes); }
+  std::optional<size_t> WriteWaiting(std::string_view bytes) override {
+    return platform::WriteWaiting(output_, bytes);
+  }
 
   bool Connected() override { return !OtherSideGone(input_); }
 

@@ -45,8 +45,10 @@ class RealClock : public Clock {
     std::vector<pollfd> descriptors;
     for (InputSource* source : sources) {
       if (source->HasBufferedInput()) return;
-      int fd = source->PollDescriptor();
+      const int fd = source->PollDescriptor();
       if (fd >= 0) descriptors.push_back(pollfd{fd, POLLIN, 0});
+      const int output = source->PollOutputDescriptor();
+      if (output >= 0) descriptors.push_back(pollfd{output, POLLOUT, 0});
     }
     int timeout = -1;
     if (deadline_ms != kNoDeadline) {

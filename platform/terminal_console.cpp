@@ -44,8 +44,10 @@ class TerminalConsole final : public Console {
 
   void Flush() override {
     CheckBreak();
+    // Taken also when nothing is drawn: a resize left noted would wake every wait at once.
+    const bool resized = notice_.TakeResize();
     if (!draws_ || shut_down_) return;
-    if (notice_.TakeResize()) {
+    if (resized) {
       // Some terminals rewrap or clear on a resize: what they show is no longer known.
       size_known_ = false;
       message_shown_ = false;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "appdoor/application.h"
+#include "appdoor/prompt_file.h"
+#include "door/door_session.h"
 #include "tests/appdoor/door_fixture.h"
 
 namespace appdoor {
 namespace {
 
+namespace fs = std::filesystem;
 using ApplicationFormTest = DoorFixture;
 
 // The log as a first application leaves it.
@@ -164,6 +167,70 @@ TEST_F(ApplicationFormTest, WithoutEmailTheFormMovesUpOneRow) {
   };
   for (const Expected& e : rows) EXPECT_EQ(Row(e.row), e.text) << "row " << e.row;
   EXPECT_NE(Get("APPS.TXT").find(" email address: \r\n"), std::string::npos);
+}
+
+// The demo door's own prompts and screens leave every field its whole width, for an ANSI caller
+// (every question at its place) and for a plain-text caller (where nothing is placed and each
+// field follows its question on the line).
+TEST_F(ApplicationFormTest, TheDemoPromptsLeaveEveryFieldItsWholeWidth) {
+  const fs::path demo = fs::path(SUITE_SOURCE_DIR) / "demo/door";
+  for (const char* name : {"STRINGS.DAT", "apply.ans", "apply.asc", "main.ans", "main.asc"}) {
+    fs::copy_file(demo / name, dir_ / name, fs::copy_options::overwrite_existing);
+  }
+  LoadPrompts();
+  const std::string overlong(60, 'w');
+  const std::string answer = overlong + "\r";
+  struct Field {
+    const char* name;
+    const std::string* text;
+    size_t width_with_email, width_without;
+  };
+  const Field fields[] = {
+      {"real name", &Answers.RealName, 25, 25},
+      {"handle", &Answers.Handle, 20, 20},
+      {"address", &Answers.Address, 25, 25},
+      {"birthdate", &Answers.Birthdate, 8, 8},
+      {"country", &Answers.Country, 12, 12},
+      {"city", &Answers.City, 15, 15},
+      {"state", &Answers.State, 2, 2},
+      {"bbs name", &Answers.BbsName, 20, 20},
+      {"bbs number", &Answers.BbsNumber, 12, 12},
+      {"software", &Answers.Software, 12, 9},
+      {"nup", &Answers.Nup, 15, 15},
+      {"hours", &Answers.Hours, 6, 6},
+      {"mailer #", &Answers.MailerNumber, 12, 12},
+      {"mailer", &Answers.MailerType, 20, 14},
+      {"baud", &Answers.Baud, 5, 5},
+      {"flags", &Answers.ModemFlags, 10, 8},
+      {"net 1", &Answers.Nets[0], 50, 50},
+      {"net 2", &Answers.Nets[1], 50, 50},
+      {"net 3", &Answers.Nets[2], 50, 50},
+      {"hub", &Answers.Hub, 1, 1},
+  };
+  for (const bool ansi : {true, false}) {
+    for (const bool email : {true, false}) {
+      SCOPED_TRACE(std::string(ansi ? "ANSI" : "plain text") + (email ? ", e-mail" : ""));
+      door::Session.Graphics = ansi;
+      door::Session.GraphicsLevel = ansi ? 3 : 1;
+      Answers = Application{};
+      std::string keys = answer + answer + (email ? "y\r" + answer : "n\r");
+      for (size_t i = 2; i < std::size(fields); ++i) keys += answer;
+      if (email) keys += "x";
+      // Each part once its screen is up: a display takes the keys typed while it is shown.
+      const uint64_t now = clock_.MonotonicMs();
+      TypeAt(now + 1, "\r");
+      TypeAt(now + 2, keys);
+      RunApplication();
+      ASSERT_TRUE(console_.Keys().Exhausted());
+      for (const Field& field : fields) {
+        EXPECT_EQ(field.text->size(), email ? field.width_with_email : field.width_without)
+            << field.name;
+      }
+      if (email) {
+        EXPECT_EQ(Answers.Email.size(), 25u);
+      }
+    }
+  }
 }
 
 TEST_F(ApplicationFormTest, NoOnTheApplyScreenOnlyLogsTheDecline) {

@@ -13,7 +13,11 @@ const ByteCase kPcbToAnsiCases[] = {
     {"@X07Hi", "\x1b[40;37mHi", 3},
     // The background is sent only when it changes.
     {"@X07@X0E", "\x1b[40;37m\x1b[1;33m", 2},
-    {"@X07@X1F@X17", "\x1b[40;37m\x1b[44;1;37m\x1b[37m", 3},
+    // A normal foreground after a bright one turns bold off and names the background again.
+    {"@X07@X1F@X17", "\x1b[40;37m\x1b[44;1;37m\x1b[0;44;37m", 3},
+    {"@X1F@X07", "\x1b[44;1;37m\x1b[0;40;37m", 2},
+    {"@X0E@X0E@X07@X07", "\x1b[40;1;33m\x1b[1;33m\x1b[0;40;37m\x1b[37m", 4},
+    {"@X0E@CLS@@X01", "\x1b[40;1;33m\x1b[2J\x1b[0;40;34m", 3},
     {"@X1F@X0F", "\x1b[44;1;37m\x1b[40;1;37m", 2},
     {"@x07", "\x1b[40;37m", 1},
     // Clear screen does not reset the colour state.
@@ -26,6 +30,7 @@ const ByteCase kPcbToAnsiCases[] = {
     // A foreground outside the table (lower case included) keeps the last foreground.
     {"@X07@X0e", "\x1b[40;37m\x1b[37m", 2},
     {"@X0E@X1z", "\x1b[40;1;33m\x1b[44;1;33m", 2},
+    {"@X0E@X0z@X02", "\x1b[40;1;33m\x1b[1;33m\x1b[0;40;32m", 3},
     // A background outside 0-7 keeps the last background text and sends it at every such code.
     {"@X1F@X8F@X8E", "\x1b[44;1;37m\x1b[44;1;37m\x1b[44;1;33m", 3},
     {"@X1F@X8F@X1E", "\x1b[44;1;37m\x1b[44;1;37m\x1b[1;33m", 3},

@@ -230,6 +230,15 @@ TEST_F(DropFileTest, DorinfoNamesDisplayKindAndNumbers) {
   }
 }
 
+TEST_F(DropFileTest, AJoinedNameIsCutToTheCapacityOfItsField) {
+  const std::string first(255, 'f'), last(255, 'l');
+  WriteLines("DORINFO1.DEF", DorinfoLines({{7, first}, {8, last}}));
+  ASSERT_EQ(ReadAs(door::kDropDorinfo), 0);
+  EXPECT_EQ(Session.UserName, first);
+  EXPECT_EQ(Session.UserFirstName.size(), 255u);
+  EXPECT_EQ(Session.UserLastName.size(), 255u);
+}
+
 TEST_F(DropFileTest, DorinfoUnderTheNamesBbsesGiveItFromNodeTenOn) {
   struct Case {
     uint8_t node;
@@ -550,6 +559,12 @@ TEST_F(LocalLoginTest, OneWordSysopName) {
   EXPECT_EQ(Session.UserName, "Sysop ");
   EXPECT_EQ(Session.UserFirstName, "SYSOP");
   EXPECT_EQ(Session.UserLastName, "");
+}
+
+TEST_F(LocalLoginTest, ALongOneWordSysopNameKeepsItsFieldsCapacity) {
+  const std::string sysop(255, 's');
+  ASSERT_EQ(LogIn("\r", sysop, ""), 0);
+  EXPECT_EQ(Session.UserName, sysop);  // the blank before the empty last name falls off
 }
 
 TEST_F(LocalLoginTest, APositiveFirstParameterSelectsTheNode) {

@@ -22,6 +22,8 @@ using door_test::Line;
 using door_test::ScriptedDoorSession;
 
 constexpr int kNotEnded = -1;
+// A key scripted so far ahead that the keyboard's input does not end within a test.
+constexpr uint64_t kHoursLater = 10 * 3600 * 1000;
 
 // The exit code when the body ends the program, kNotEnded when it returns.
 int ExitCodeOf(const std::function<void()>& body) {
@@ -43,10 +45,7 @@ class KeyInputTest : public ScriptedDoorSession {
   }
   // The status line with `minutes` allowed from now on.
   void ShowStatusLine(int16_t minutes) {
-    platform::TimeOfDay now = clock.Now();
-    Session.StartHour = now.hour;
-    Session.StartMinute = now.minute;
-    Session.StartSecond = now.second;
+    door::MarkSessionStart();
     Session.MinutesAllowed = minutes;
     Session.StatusLineOn = true;
     Session.StatusRedraw = true;
@@ -83,14 +82,31 @@ TEST_F(KeyInputTest, ExtendedKeysComeAsZeroThenTheirScanCodeWithoutWaiting) {
   }
 }
 
-TEST_F(KeyInputTest, CallersKeysAreMarkedRemoteAndNeitherSideIsLost) {
+TEST_F(KeyInputTest, TheSysopsKeyComesFirstAndNeitherSideIsLost) {
   StartSession(Line::kRemote, true);
   CallerTypes("r");
   SysopTypes("l");
-  EXPECT_EQ(GetKey(), 'r');
-  EXPECT_TRUE(Session.KeyFromRemote);
   EXPECT_EQ(GetKey(), 'l');
   EXPECT_FALSE(Session.KeyFromRemote);
+  EXPECT_EQ(GetKey(), 'r');
+  EXPECT_TRUE(Session.KeyFromRemote);
+}
+
+TEST_F(KeyInputTest, AltHActsAtOnceWhileTheCallerFloodsTheLine) {
+  StartSession(Line::kRemote, true);
+  const std::string flood(100000, 'x');
+  CallerTypes(flood);
+  SysopTypes("\0\x23"s);
+  std::string keys;
+  EXPECT_EQ(ExitCodeOf([&] {
+              for (;;) keys += GetKey();
+            }),
+            0);
+  EXPECT_TRUE(port.dtr_dropped);
+  EXPECT_TRUE(Session.HungUp);
+  // Only what came before the sysop's key was taken; the rest of the flood stays unread.
+  EXPECT_EQ(keys, "");
+  EXPECT_EQ(port.BytesLeft(), flood.size());
 }
 
 TEST_F(KeyInputTest, TheWaitSleepsUntilAKeyComes) {
@@ -157,6 +173,7 @@ TEST_F(KeyInputTest, LocalSessionNeverLooksAtThePort) {
   port.carrier = false;
   CallerTypes("x");
   SysopTypesAt(5000, "a");
+  SysopTypesAt(kHoursLater, "late");  // the keyboard stays open
   EXPECT_EQ(GetKey(), 'a');
   EXPECT_FALSE(door::KeyWaiting());
   EXPECT_EQ(ExitCodeOf([] { GetKey(); }), 0);  // the idle limit
@@ -166,6 +183,7 @@ TEST_F(KeyInputTest, LocalSessionNeverLooksAtThePort) {
 TEST_F(KeyInputTest, NoKeyForTheIdleLimitEndsTheDoor) {
   for (Line line : {Line::kRemote, Line::kLocal}) {
     StartSession(line, true);
+    SysopTypesAt(clock.MonotonicMs() + kHoursLater, "late");
     const uint64_t start = clock.MonotonicMs();
     const int sleeps = clock.Sleeps();
     EXPECT_EQ(ExitCodeOf([] { GetKey(); }), 0);
@@ -212,6 +230,46 @@ TEST_F(KeyInputTest, IdleSecondsAcrossMidnight) {
   door::MarkActivity();
   clock.Advance(20000);
   EXPECT_EQ(door::IdleSeconds(), 20);
+}
+
+TEST_F(KeyInputTest, StepsOfTheTimeOfDayNeitherEndNorStretchTheIdleLimit) {
+  struct Case {
+    const char* what;
+    platform::TimeOfDay step;
+  };
+  const Case cases[] = {
+      {"daylight saving time ends", {11, 0, 30, 0}},
+      {"the clock is set back a second", {11, 59, 59, 0}},
+      {"the clock is set forward an hour", {13, 0, 30, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartSession(Line::kRemote, true);
+    ShowStatusLine(60);
+    clock.SetTimeOfDay({12, 0, 0, 0});
+    const uint64_t start = clock.MonotonicMs();
+    clock.Advance(30000);
+    clock.SetTimeOfDay(c.step);
+    SysopTypesAt(start + 200000, "k");
+    EXPECT_EQ(GetKey(), 'k');  // neither the idle limit nor the time limit ended the wait
+    EXPECT_EQ(ExitCodeOf([] { GetKey(); }), 0);
+    EXPECT_EQ(clock.MonotonicMs() - (start + 200000), 300000u);  // the idle limit, on time
+    EXPECT_TRUE(RowsShow("No activity in 5 minutes - quitting!"));
+    console.GetKeyboard().DiscardWaiting();
+  }
+}
+
+TEST_F(KeyInputTest, TheEndOfTheKeysEndsALocalSessionButNotARemoteOne) {
+  StartSession(Line::kLocal, true);
+  SysopTypes("a");
+  EXPECT_EQ(GetKey(), 'a');
+  EXPECT_EQ(ExitCodeOf([] { GetKey(); }), platform::kEndOfKeysExitCode);
+  EXPECT_EQ(clock.MonotonicMs(), 0u);  // at once, not at the idle limit
+
+  // Standard input at /dev/null, as BBSes start socket doors: the caller is still served.
+  StartSession(Line::kRemote, true);
+  CallerTypesAt(10000, "c");
+  EXPECT_EQ(GetKey(), 'c');
 }
 
 TEST_F(KeyInputTest, TheStatusLineStaysCurrentWhileTheDoorWaits) {
@@ -262,7 +320,7 @@ TEST_F(KeyInputTest, KeyWaitingRenewsTheStatusLineAndChecksTheIdleLimit) {
   EXPECT_FALSE(door::KeyWaiting());
   EXPECT_NE(Row(25).find("9  mins"), std::string::npos) << Row(25);
 
-  Session.LastActivity -= 300;
+  clock.Advance(300000);
   EXPECT_FALSE(door::KeyWaitingRaw());
   EXPECT_EQ(ExitCodeOf([] { door::KeyWaiting(); }), 0);
 }

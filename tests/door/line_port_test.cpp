@@ -219,7 +219,7 @@ TEST(LinePortSocketTest, WaitingForOutputGivesUpOnACallerWhoStoppedReading) {
   std::unique_ptr<platform::CallerLine> line =
       platform::AdoptCallerDescriptors(pair.door.get(), pair.door.get());
   ASSERT_NE(line, nullptr);
-  ASSERT_TRUE(line->Write(std::string(10000, 'x')));
+  ASSERT_EQ(line->WriteWaiting(std::string(10000, 'x')), 10000u);
   line->WaitUntilSent(100);
   int queued = 0;
   ASSERT_EQ(::ioctl(pair.door.get(), SIOCOUTQ, &queued), 0);

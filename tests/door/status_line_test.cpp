@@ -27,12 +27,7 @@ class StatusLineTest : public SessionTest {
     StartNow();
   }
 
-  void StartNow() {
-    platform::TimeOfDay now = clock.Now();
-    Session.StartHour = now.hour;
-    Session.StartMinute = now.minute;
-    Session.StartSecond = now.second;
-  }
+  void StartNow() { door::MarkSessionStart(); }
 
   // Draws the line as a key wait does; the exit code when the time limit ended the door, or -1.
   int Draw() {
@@ -196,10 +191,26 @@ TEST_F(StatusLineTest, MinutesAcrossMidnight) {
   clock.SetTimeOfDay({23, 50, 0, 0});
   StartNow();
   Session.MinutesAllowed = 30;
-  clock.SetTimeOfDay({0, 10, 0, 0});
+  clock.Advance(20 * 60 * 1000);
+  ASSERT_EQ(clock.Now().hour, 0);
 
   EXPECT_EQ(door::MinutesUsed(), 20);
   EXPECT_EQ(door::MinutesLeft(), 10);
+}
+
+TEST_F(StatusLineTest, StepsOfTheTimeOfDayChangeNoMinute) {
+  // Daylight saving time ending, or a clock set back or forward by an hour or by a second.
+  for (platform::TimeOfDay step :
+       {platform::TimeOfDay{11, 0, 0, 0}, platform::TimeOfDay{13, 0, 0, 0},
+        platform::TimeOfDay{11, 59, 59, 0}}) {
+    clock.SetTimeOfDay({12, 0, 0, 0});
+    StartNow();
+    Session.MinutesAllowed = 30;
+    clock.Advance(5 * 60 * 1000);
+    clock.SetTimeOfDay(step);
+    EXPECT_EQ(door::MinutesUsed(), 5) << step.hour << ":" << step.minute << ":" << step.second;
+    EXPECT_EQ(Draw(), -1);
+  }
 }
 
 TEST_F(StatusLineTest, AMinuteCountsOnceItIsComplete) {
@@ -207,30 +218,6 @@ TEST_F(StatusLineTest, AMinuteCountsOnceItIsComplete) {
   EXPECT_EQ(door::MinutesUsed(), 0);
   clock.Advance(1000);
   EXPECT_EQ(door::MinutesUsed(), 1);
-}
-
-TEST(TimeDiffTest, SplitsTheDifference) {
-  struct Case {
-    int32_t end[3], start[3];
-    int16_t hours, minutes, seconds;
-  };
-  const Case cases[] = {
-      {{12, 0, 59}, {12, 0, 0}, 0, 0, 59},   {{12, 1, 0}, {12, 0, 0}, 0, 1, 0},
-      {{13, 30, 15}, {12, 0, 0}, 1, 30, 15}, {{0, 10, 0}, {23, 50, 0}, 0, 20, 0},  // past midnight
-      {{11, 0, 0}, {12, 0, 0}, 23, 0, 0},  // an earlier hour is the next day
-      {{12, 0, 0}, {12, 30, 0}, 0, 0, 0},  // the same hour is not moved
-      {{12, 0, 0}, {12, 0, 30}, 0, 0, -30},
-  };
-  for (const Case& c : cases) {
-    int16_t hours = -1, minutes = -1, seconds = -1;
-    door::TimeDiff(c.end[0], c.end[1], c.end[2], c.start[0], c.start[1], c.start[2], hours, minutes,
-                   seconds);
-    SCOPED_TRACE(testing::Message() << c.end[0] << ":" << c.end[1] << ":" << c.end[2] << " from "
-                                    << c.start[0] << ":" << c.start[1] << ":" << c.start[2]);
-    EXPECT_EQ(hours, c.hours);
-    EXPECT_EQ(minutes, c.minutes);
-    EXPECT_EQ(seconds, c.seconds);
-  }
 }
 
 }  // namespace

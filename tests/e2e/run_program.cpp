@@ -166,8 +166,10 @@ std::string SuiteProgram(const std::string& name) {
   return std::string(SUITE_BIN_DIR) + "/" + name;
 }
 
-TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "suite-e2e-XXXXXX").string();
+TemporaryDirectory::TemporaryDirectory(const std::string& parent) {
+  const std::filesystem::path under =
+      parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+  std::string pattern = (under / "suite-e2e-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
   }

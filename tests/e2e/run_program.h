@@ -35,11 +35,11 @@ ProgramResult RunToEnd(const ProgramRequest& request);
 // The path of a program of the suite's build.
 std::string SuiteProgram(const std::string& name);
 
-// A fresh directory under the system's temporary directory, removed with everything in it when
-// the object goes.
+// A fresh directory under the system's temporary directory (or under `parent`), removed with
+// everything in it when the object goes.
 class TemporaryDirectory {
  public:
-  TemporaryDirectory();
+  explicit TemporaryDirectory(const std::string& parent = "");
   TemporaryDirectory(const TemporaryDirectory&) = delete;
   TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
   ~TemporaryDirectory();

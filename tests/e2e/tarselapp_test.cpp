@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/demo_door.h"
 #include "tests/e2e/door_terminal.h"
 #include "tests/e2e/test_prompt_file.h"
 
@@ -292,18 +293,7 @@ TEST_F(TarselappTest, TheDemoDoorDirectoryRunsAsItIs) {
   fs::copy(demo, directory_, fs::copy_options::recursive);
   e2e::DoorTerminal door;
   ASSERT_TRUE(door.Start(kProgram, directory_.string())) << door.Error();
-  ASSERT_TRUE(door.WaitForScreen("hit enter for Demo Sysop]")) << door.Screen();
-  door.Type("\r");
-  ASSERT_TRUE(door.WaitForScreen("new user applications")) << door.Screen();
-  ASSERT_TRUE(door.WaitForScreen("[press any key]")) << door.Screen();
-  door.Type(" ");
-  ASSERT_TRUE(door.WaitForScreen("Your choice [A/V/?/Q]:")) << door.Screen();
-  EXPECT_NE(door.Screen().find("[A]  Apply for access to the board"), std::string::npos);
-  EXPECT_EQ(door.Screen().find("Missing!"), std::string::npos) << door.Screen();
-  door.Type("q");
-  ASSERT_TRUE(door.WaitForScreen("now returning you to Lantern Hill BBS.")) << door.Screen();
-  door.Type(" ");
-  EXPECT_EQ(door.WaitForExit(), 0) << door.Screen();
+  EXPECT_EQ(e2e::VisitDemoDoor(door), "");
 }
 
 }  // namespace

@@ -141,6 +141,36 @@ TEST_F(KeyboardTest, ReadKeyAtTheEndOfTheInputEndsTheProgram) {
   EXPECT_EQ(clock_.MonotonicMs(), 0u);  // no waiting for a time-out once the input has ended
 }
 
+// An input that says "nothing yet" for a number of reads and then that it has ended, as a pipe
+// does that is closed between two of the keyboard's looks. A wait on it lasts a millisecond.
+class EndingKeyInput : public KeyInput, public test_support::ScheduledSource {
+ public:
+  explicit EndingKeyInput(int reads_before_end) : reads_left_(reads_before_end) {}
+  bool ReadAvailable(std::string&) override { return reads_left_-- > 0; }
+  bool HasBufferedInput() override { return false; }
+  int PollDescriptor() override { return -1; }
+  uint64_t NextInputMs() override {
+    return reads_left_ >= 0 ? CurrentClock().MonotonicMs() + 1 : kNoDeadline;
+  }
+
+ private:
+  int reads_left_;
+};
+
+TEST_F(KeyboardTest, TheEndOfTheInputAtAnyReadOfAKeyWaitEndsTheProgram) {
+  // The fake clock refuses a wait that nothing can end, where a real one would sleep for ever.
+  for (int reads_before_end = 0; reads_before_end < 4; ++reads_before_end) {
+    SCOPED_TRACE(reads_before_end);
+    EndingKeyInput input(reads_before_end);
+    ScriptedKeyInput wake_source;  // never wakes, as the signal notice while no signal comes
+    Keyboard keyboard(input, true);
+    keyboard.SetWakeSource(&wake_source);
+    int code = -1;
+    EXPECT_NO_THROW(code = RunProgram([&] { keyboard.ReadKey(); }));
+    EXPECT_EQ(code, kEndOfKeysExitCode);
+  }
+}
+
 TEST_F(KeyboardTest, DiscardWaitingDropsWhatHasComeButNotWhatComesLater) {
   input_.Add("abc\x1b[A");
   input_.AddAt(50, "z");

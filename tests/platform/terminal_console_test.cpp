@@ -93,7 +93,9 @@ class Probe {
       Collect(20);
       if (::waitpid(child_, &status, WNOHANG) == child_) end_ = true;
     }
-    while (Collect(20)) {
+    // What the terminal still holds; a program that never ends must not keep the test here.
+    const auto drain_until = steady_clock::now() + milliseconds(500);
+    while (steady_clock::now() < drain_until && Collect(20)) {
     }
     ProbeEnd result;
     if (!end_) return result;
@@ -303,6 +305,21 @@ TEST(TerminalConsoleTest, ASmallTerminalGetsAMessageUntilItGrows) {
   ProbeEnd end = probe.WaitForEnd();
   EXPECT_EQ(end.exit_code, 'x');
   ExpectOnlySafeBytes(probe.Output());
+}
+
+TEST(TerminalConsoleTest, AResizeDoesNotWakeTheWaitsOfAConsoleThatDrawsNothing) {
+  Probe probe("quiet", 80, 25);
+  ASSERT_TRUE(probe.Started());
+  ASSERT_TRUE(probe.WaitFor("ready")) << probe.Output();
+  ::kill(probe.Pid(), SIGWINCH);
+  probe.Type("g");
+  ASSERT_TRUE(probe.WaitFor("wakes ")) << probe.Output();
+  ProbeEnd end = probe.WaitForEnd();
+  ASSERT_TRUE(end.exited);
+  const size_t at = probe.Output().find("wakes ");
+  const int wakes = std::stoi(probe.Output().substr(at + 6));
+  // Asleep until the deadline: one wake-up, a few when the machine is busy, never a spin.
+  EXPECT_LT(wakes, 20) << probe.Output();
 }
 
 TEST(TerminalConsoleTest, SingleKeyReadsAnExtendedKeyAsOneKeyAndKeepsTypedAhead) {

@@ -3,10 +3,13 @@
 //                            key and ends with its code (an extended key: its scan code); the key
 //                            "e" ends it with run-time error 5 instead.
 //   console_probe single   - reads two single keys and prints their codes.
+//   console_probe quiet    - starts the console without drawing, reads one key, then waits for
+//                            300 ms and prints how often the wait woke up.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
 #include "platform/single_key.h"
@@ -28,6 +31,22 @@ void ConsoleProbe() {
   platform::Halt(static_cast<unsigned char>(key));
 }
 
+void QuietProbe() {
+  platform::StartConsole(platform::ConsoleOptions{.output_descriptor = -1});
+  std::printf("ready\n");
+  std::fflush(stdout);
+  platform::Keyboard& keyboard = platform::TheKeyboard();
+  keyboard.ReadKey();
+  platform::Clock& clock = platform::CurrentClock();
+  const uint64_t deadline = clock.MonotonicMs() + 300;
+  int wakes = 0;
+  while (clock.MonotonicMs() < deadline) {
+    keyboard.WaitForInput({}, deadline);
+    ++wakes;
+  }
+  std::printf("wakes %d\n", wakes);
+}
+
 void SingleKeyProbe() {
   std::printf("ready\n");
   std::fflush(stdout);
@@ -43,5 +62,6 @@ int main(int argc, char** argv) {
   return platform::RunProgram([mode] {
     if (mode == "console") ConsoleProbe();
     if (mode == "single") SingleKeyProbe();
+    if (mode == "quiet") QuietProbe();
   });
 }
