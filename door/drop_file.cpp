@@ -114,20 +114,16 @@ uint8_t DorinfoGraphics(uint8_t kind) {
 }
 
 // The names a BBS gives the DORINFO file of `node`, in the order they are looked for: the node in
-// decimal; from node 10 on the node in hexadecimal (DORINFOA.DEF for node 10, DORINFO10.DEF for
-// node 16) and a single character counting on from 9 ("0" for node 10, then "a", "b", ...); and
+// decimal; for nodes 10 to 15 the one hexadecimal digit (DORINFOA.DEF for node 10); from node 10
+// on one character counting on from 9 ("0" for node 10, then "a" for 11, "b", ...); and
 // DORINFO1.DEF, which several BBSes write on every node.
 std::vector<std::string> DorinfoNames(uint8_t node) {
-  constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::vector<std::string> numbers = {WordToText(node)};
-  if (node >= 10) {
-    std::string hex;
-    for (int value = node; value > 0; value /= 16) hex.insert(hex.begin(), kHexDigits[value % 16]);
-    numbers.push_back(hex);
-    if (node == 10) numbers.push_back("0");
-    if (node >= 11 && node <= 36)
-      numbers.push_back(std::string(1, static_cast<char>('a' + node - 11)));
-  }
+  if (node >= 10 && node <= 15)
+    numbers.push_back(std::string(1, static_cast<char>('A' + node - 10)));
+  if (node == 10) numbers.push_back("0");
+  if (node >= 11 && node <= 36)
+    numbers.push_back(std::string(1, static_cast<char>('a' + node - 11)));
   numbers.push_back("1");
   std::vector<std::string> names;
   for (const std::string& number : numbers) {

@@ -18,8 +18,9 @@ void ReadDropFile();
 void ReadDoorSys();
 
 // Reads DropFileDir + "DORINFO" + node + ".DEF", or when there is none, the DORINFO file under
-// another name BBSes give it (the node in hexadecimal, or a letter, from node 10 on; DORINFO1.DEF
-// on every node); ends the program when none can be opened, naming DORINFO<node>.DEF.
+// another name BBSes give it (one character from node 10 on: a hexadecimal digit, or "0" and the
+// letters; DORINFO1.DEF on every node); ends the program when none can be opened, naming
+// DORINFO<node>.DEF.
 void ReadDorinfo();
 
 // Reads DropFileDir + "DOOR32.SYS": the kind of line and its handle (a serial or telnet line is

@@ -251,7 +251,8 @@ TEST_F(DropFileTest, DorinfoUnderTheNamesBbsesGiveItFromNodeTenOn) {
       {11, {"DORINFOa.DEF"}, "DORINFOa.DEF"},                    // letters from node 11
       {11, {"DORINFOB.DEF", "DORINFOa.DEF"}, "DORINFOB.DEF"},    // hexadecimal first
       {15, {"DORINFOF.DEF"}, "DORINFOF.DEF"},                    //
-      {16, {"DORINFO10.DEF"}, "DORINFO10.DEF"},                  // hexadecimal from 16 on
+      {16, {"DORINFOf.DEF"}, "DORINFOf.DEF"},                    // a letter beyond F
+      {16, {"DORINFO10.DEF"}, ""},                               // one character only
       {36, {"DORINFOz.DEF"}, "DORINFOz.DEF"},                    //
       {10, {"DORINFO10.DEF", "DORINFOA.DEF"}, "DORINFO10.DEF"},  // decimal first of all
       {12, {"dorinfo1.def"}, "dorinfo1.def"},                    // node 1's name on every node

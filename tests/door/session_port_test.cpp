@@ -122,7 +122,11 @@ TEST_F(SessionPortTest, ADoor32SysHandleIsTheLineUnlessTheCOptionNamesAnother) {
     platform::SetCommandLine(c.parameters);
     diagnostics.system_log.clear();
     door::DoorLoadInit();
+    // The caller takes what the door sends, so that the end does not wait for it.
+    std::thread caller;
+    if (c.reported.empty()) caller = std::thread([&] { ReadUntil(pair.caller.get(), "\x1b[0m"); });
     const int code = Run([] { door::DoorStart(); });
+    if (caller.joinable()) caller.join();
     EXPECT_EQ(code, c.reported.empty() ? 0 : 1);
     EXPECT_EQ(diagnostics.system_log, c.reported.empty() ? std::vector<std::string>{}
                                                          : std::vector<std::string>{c.reported});
