@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/form_keys.h"
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_prompt_file.h"
 #include "tests/support/vt_replay.h"
@@ -41,14 +42,6 @@ std::string DoorSys(const std::string& graphics) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
-}
-
-// The keys of a whole form with an e-mail address, from the first question to the hub.
-std::string FormKeys(const std::string& real_name) {
-  return real_name + "\r" + "jd\r" + "y\r" + "jane@example.org\r" + "1 Main Street\r" +
-         "01/02/70\r" + "Norway\r" + "Oslo\r" + "NO\r" + "Night Owl\r" + "555-0100\r" +
-         "OwlBoard\r" + "\r" + "24h\r" + "555-0101\r" + "Tern Mailer\r" + "33600\r" + "V34,V42B\r" +
-         "OwlNet\r" + "\r" + "LanNet\r" + "Y\r";
 }
 
 // The door in its directory with the caller on the other end of a socketpair.
