@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -32,11 +33,19 @@ using namespace std::chrono_literals;
 using e2e::BbsNode;
 using Codes = std::vector<std::pair<std::string, std::string>>;
 
-// Where the pages put the door and each BBS; the test puts its own directories in their place.
+// Where the pages put the door and its program; the test puts its own in their place.
 constexpr char kDoorDirectory[] = "/opt/tarsel";
+constexpr char kInstalledProgram[] = "/usr/local/bin/tarselapp";
+const std::string kProgram = e2e::SuiteProgram("tarselapp");
 
-// A board for one test: the door's directory (app.cfg, STRINGS.DAT and the program) and the BBS's
-// own directory, both in a scratch directory.
+// A shell finds the program on the PATH, where `make install` puts it.
+std::pair<std::string, std::string> PathWithTheProgram() {
+  const char* path = std::getenv("PATH");
+  return {"PATH", std::string(SUITE_BIN_DIR) + ":" + (path != nullptr ? path : "/usr/bin:/bin")};
+}
+
+// A board for one test: the door's directory (app.cfg and STRINGS.DAT) and the BBS's own
+// directory, both in a scratch directory.
 class Board {
  public:
   explicit Board(const std::string& drop_file_type) {
@@ -46,7 +55,6 @@ class Board {
     fs::create_directories(bbs_);
     Write(door_ + "/app.cfg", "Test board\r\nSam Sysop\r\n" + drop_file_type + "\r\n38400\r\n");
     Write(door_ + "/STRINGS.DAT", TestPromptFile());
-    fs::create_symlink(e2e::SuiteProgram("tarselapp"), door_ + "/tarselapp");
   }
 
   const std::string& Door() const { return door_; }
@@ -140,12 +148,13 @@ const BbsCase kCases[] = {
      [](const Board& board, BbsNode&) {
        // Start-up Directory /opt/tarsel, Command Line, Native, I/O Method Standard, DOOR.SYS
        // (52 lines) in the node directory.
-       const std::string command = "tarselapp /Cstdio /N%# /F%f";
+       const std::string command = "/usr/local/bin/tarselapp /Cstdio /N%# /F%f";
        board.WriteBbsFile("node1/DOOR.SYS", e2e::SynchronetDoorSys(1));
        return BbsNode::Launch{
-           .argv = SplitAtBlanks(
-               Substitute(command, {{"%#", "1"}, {"%f", board.Bbs() + "/node1/DOOR.SYS"}}),
-               board.Door()),
+           .argv = SplitAtBlanks(Substitute(command, {{kInstalledProgram, kProgram},
+                                                      {"%#", "1"},
+                                                      {"%f", board.Bbs() + "/node1/DOOR.SYS"}}),
+                                 board.Door()),
            .working_directory = board.Door(),
            .environment = {{"SBBSNODE", board.Bbs() + "/node1/"},
                            {"SBBSNNUM", "1"},
@@ -157,13 +166,14 @@ const BbsCase kCases[] = {
      "DOOR.SYS", HangUp::kSignal},
     {"SynchronetSocket",
      [](const Board& board, BbsNode&) {
-       const std::string command = "tarselapp /Cfd:%h,raw /N%# /F%f";
+       const std::string command = "/usr/local/bin/tarselapp /Cfd:%h,raw /N%# /F%f";
        board.WriteBbsFile("node1/DOOR.SYS", e2e::SynchronetDoorSys(1));
        return BbsNode::Launch{
-           .argv = SplitAtBlanks(
-               Substitute(command,
-                          {{"%h", "10"}, {"%#", "1"}, {"%f", board.Bbs() + "/node1/DOOR.SYS"}}),
-               board.Door()),
+           .argv = SplitAtBlanks(Substitute(command, {{kInstalledProgram, kProgram},
+                                                      {"%h", "10"},
+                                                      {"%#", "1"},
+                                                      {"%f", board.Bbs() + "/node1/DOOR.SYS"}}),
+                                 board.Door()),
            .working_directory = board.Door(),
            .standard_io = BbsNode::StandardIo::kNull,
            .error_to_log = true,
@@ -174,9 +184,9 @@ const BbsCase kCases[] = {
     {"EnigmaStandardIo",
      [](const Board& board, BbsNode&) {
        // cmd, args and cwd of the abracadabra entry; dropFileType DOOR, io stdio.
-       const std::string cmd = "/opt/tarsel/tarselapp";
+       const std::string cmd = "/usr/local/bin/tarselapp";
        const std::vector<std::string> args = {"/Cstdio", "/D{dropFileDir}", "/N{node}"};
-       const Codes codes = {{kDoorDirectory, board.Door()},
+       const Codes codes = {{kInstalledProgram, kProgram},
                             {"{dropFileDir}", board.Bbs() + "/drop/node1"},
                             {"{node}", "1"}};
        board.WriteBbsFile("drop/node1/DOOR.SYS", e2e::EnigmaDoorSys(1));
@@ -191,8 +201,10 @@ const BbsCase kCases[] = {
        const std::string cmd = "/bin/sh";
        const std::vector<std::string> args = {
            "-c",
-           "exec ./tarselapp /Ctcp:127.0.0.1:{srvPort},raw /D{dropFileDir} /N{node} >/dev/null"};
-       const Codes codes = {{"{srvPort}", std::to_string(node.ListenTcp())},
+           "exec /usr/local/bin/tarselapp /Ctcp:127.0.0.1:{srvPort},raw /D{dropFileDir} "
+           "/N{node} >/dev/null"};
+       const Codes codes = {{kInstalledProgram, kProgram},
+                            {"{srvPort}", std::to_string(node.ListenTcp())},
                             {"{dropFileDir}", board.Bbs() + "/drop/node1"},
                             {"{node}", "1"}};
        board.WriteBbsFile("drop/node1/DOOR.SYS", e2e::EnigmaDoorSys(1));
@@ -208,19 +220,20 @@ const BbsCase kCases[] = {
     {"Mystic",
      [](const Board& board, BbsNode&) {
        // Menu command DG; its data is the command line, run by the shell in Mystic's directory.
-       const std::string data = "cd /opt/tarsel && exec ./tarselapp /Cstdio /D%P /N%3";
+       const std::string data = "cd /opt/tarsel && exec tarselapp /Cstdio /D%P /N%3";
        board.WriteBbsFile("temp1/DOOR.SYS", e2e::MysticDoorSys(1));
        return BbsNode::Launch{.argv = {"/bin/sh", "-c",
                                        Substitute(data, {{kDoorDirectory, board.Door()},
                                                          {"%P", board.Bbs() + "/temp1/"},
                                                          {"%3", "1"}})},
-                              .working_directory = board.Bbs()};
+                              .working_directory = board.Bbs(),
+                              .environment = {PathWithTheProgram()}};
      },
      "DOOR.SYS", HangUp::kCloseLine},
     {"WwivStandardIo",
      [](const Board& board, BbsNode&) {
        // B) Filename, E) Exec Mode STDIO, F) Launch From BBS Root Directory.
-       const std::string filename = "cd /opt/tarsel && exec ./tarselapp /Cstdio /F$OLDPWD/%R /N%N";
+       const std::string filename = "cd /opt/tarsel && exec tarselapp /Cstdio /F$OLDPWD/%R /N%N";
        board.WriteBbsFile("e/1/temp/door.sys", e2e::WwivDoorSys(1));
        board.WriteBbsFile("e/1/temp/door32.sys", e2e::WwivDoor32Sys(4, 1));
        board.WriteBbsFile("e/1/temp/dorinfo1.def", e2e::WwivDorinfo());
@@ -229,14 +242,14 @@ const BbsCase kCases[] = {
                                                              {"%R", "e/1/temp/door.sys"},
                                                              {"%N", "1"}})},
                               .working_directory = board.Bbs(),
-                              .environment = {{"WWIV_INSTANCE", "1"}},
+                              .environment = {{"WWIV_INSTANCE", "1"}, PathWithTheProgram()},
                               .terminal_mode = BbsNode::TerminalMode::kScrambled};
      },
      "DOOR.SYS", HangUp::kCloseLine},
     {"WwivDoor32Socket",
      [](const Board& board, BbsNode&) {
        // E) Exec Mode DOOR32 (Socket): the caller's own telnet connection is inherited.
-       const std::string filename = "cd /opt/tarsel && exec ./tarselapp /Cfd:%H /F$OLDPWD/%R /N%N";
+       const std::string filename = "cd /opt/tarsel && exec tarselapp /Cfd:%H /F$OLDPWD/%R /N%N";
        board.WriteBbsFile("e/1/temp/door.sys", e2e::WwivDoorSys(1));
        board.WriteBbsFile("e/1/temp/door32.sys", e2e::WwivDoor32Sys(4, 1));
        board.WriteBbsFile("e/1/temp/dorinfo1.def", e2e::WwivDorinfo());
@@ -246,6 +259,7 @@ const BbsCase kCases[] = {
                                                              {"%R", "e/1/temp/door.sys"},
                                                              {"%N", "1"}})},
                               .working_directory = board.Bbs(),
+                              .environment = {PathWithTheProgram()},
                               .standard_io = BbsNode::StandardIo::kNull,
                               .socket = BbsNode::Socket::kInheritedTcp,
                               .socket_descriptor = 4};
@@ -254,7 +268,7 @@ const BbsCase kCases[] = {
     {"WwivListenSocketPort",
      [](const Board& board, BbsNode& node) {
        const std::string filename =
-           "cd /opt/tarsel && exec ./tarselapp /Ctcp:127.0.0.1:%Z,raw /F$OLDPWD/%R /N%N";
+           "cd /opt/tarsel && exec tarselapp /Ctcp:127.0.0.1:%Z,raw /F$OLDPWD/%R /N%N";
        board.WriteBbsFile("e/1/temp/door.sys", e2e::WwivDoorSys(1));
        return BbsNode::Launch{
            .argv = {"/bin/bash", "-c",
@@ -263,6 +277,7 @@ const BbsCase kCases[] = {
                                           {"%R", "e/1/temp/door.sys"},
                                           {"%N", "1"}})},
            .working_directory = board.Bbs(),
+           .environment = {PathWithTheProgram()},
            .standard_io = BbsNode::StandardIo::kNull,
            .socket = BbsNode::Socket::kListenTcp};
      },
@@ -270,7 +285,7 @@ const BbsCase kCases[] = {
     {"WwivListenUnixSocket",
      [](const Board& board, BbsNode& node) {
        const std::string filename =
-           "cd /opt/tarsel && exec ./tarselapp /Cunix:$OLDPWD/%Z,raw /F$OLDPWD/%R /N%N";
+           "cd /opt/tarsel && exec tarselapp /Cunix:$OLDPWD/%Z,raw /F$OLDPWD/%R /N%N";
        board.WriteBbsFile("e/1/temp/door.sys", e2e::WwivDoorSys(1));
        board.WriteBbsFile("e/1/scratch/.keep", "");
        node.ListenUnix(board.Bbs() + "/e/1/scratch/wwivexec.sock");
@@ -280,6 +295,7 @@ const BbsCase kCases[] = {
                                                              {"%R", "e/1/temp/door.sys"},
                                                              {"%N", "1"}})},
                               .working_directory = board.Bbs(),
+                              .environment = {PathWithTheProgram()},
                               .standard_io = BbsNode::StandardIo::kNull,
                               .socket = BbsNode::Socket::kListenUnix};
      },
@@ -289,7 +305,7 @@ const BbsCase kCases[] = {
        // command "xtern_run"; the arguments' words, joined, go to /bin/sh -c in Maximus's
        // directory. The pseudo-terminal has kernel defaults and no window size.
        const std::string arguments =
-           "cd /opt/tarsel && exec ./tarselapp /Cstdio /D/opt/maximus/run/tmp/node%K /N%k";
+           "cd /opt/tarsel && exec tarselapp /Cstdio /D/opt/maximus/run/tmp/node%K /N%k";
        board.WriteBbsFile("run/tmp/node01/Door.Sys", e2e::MaximusDoorSys(9, 1));
        board.WriteBbsFile("run/tmp/node01/Dorinfo1.Def", e2e::MaximusDorinfo(9));
        board.WriteBbsFile("run/tmp/node01/door32.sys", e2e::MaximusDoor32Sys(9, 1));
@@ -300,6 +316,7 @@ const BbsCase kCases[] = {
                                                               {"%K", "01"},
                                                               {"%k", "1"}}))},
            .working_directory = board.Bbs(),
+           .environment = {PathWithTheProgram()},
            .columns = 0,
            .rows = 0};
      },
@@ -309,7 +326,7 @@ const BbsCase kCases[] = {
        // command "xtern_door32": the session's Unix-domain socket is inherited at the number
        // door32.sys gives; the door's standard I/O is Maximus's own terminal.
        const std::string arguments =
-           "cd /opt/tarsel && exec ./tarselapp /D/opt/maximus/run/tmp/node%K /N%k";
+           "cd /opt/tarsel && exec tarselapp /D/opt/maximus/run/tmp/node%K /N%k";
        board.WriteBbsFile("run/tmp/node01/Door.Sys", e2e::MaximusDoorSys(12, 1));
        board.WriteBbsFile("run/tmp/node01/Dorinfo1.Def", e2e::MaximusDorinfo(12));
        board.WriteBbsFile("run/tmp/node01/door32.sys", e2e::MaximusDoor32Sys(12, 1));
@@ -320,6 +337,7 @@ const BbsCase kCases[] = {
                                                               {"%K", "01"},
                                                               {"%k", "1"}}))},
            .working_directory = board.Bbs(),
+           .environment = {PathWithTheProgram()},
            .standard_io = BbsNode::StandardIo::kConsoleTerminal,
            .socket = BbsNode::Socket::kInheritedUnix,
            .socket_descriptor = 12};
