@@ -13,6 +13,7 @@
 #include "door/output_writer.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/program_exit.h"
 #include "shared/text_to_number.h"
 
@@ -68,6 +69,7 @@ void RunDoor() {
 
 int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
+  platform::SetDiagnosticName("example_door");
   platform::ConsoleOptions options;
   // The sysop's Ctrl-C must not drop a caller: it reaches the door as the key 3.
   options.ctrl_break_ends_program = false;
