@@ -119,6 +119,35 @@ std::string WithoutUnderscores(std::string command) {
   return command;
 }
 
+// WWIV writes every drop file at once into the node's temporary directory, then runs the chain's
+// Filename with bash from the BBS root, its codes substituted (`codes` beside %R and %N).
+BbsNode::Launch WwivChain(const Board& board, const std::string& filename, Codes codes) {
+  board.WriteBbsFile("e/1/temp/door.sys", e2e::WwivDoorSys(1));
+  board.WriteBbsFile("e/1/temp/door32.sys", e2e::WwivDoor32Sys(4, 1));
+  board.WriteBbsFile("e/1/temp/dorinfo1.def", e2e::WwivDorinfo());
+  codes.insert(codes.end(),
+               {{kDoorDirectory, board.Door()}, {"%R", "e/1/temp/door.sys"}, {"%N", "1"}});
+  return BbsNode::Launch{.argv = {"/bin/bash", "-c", Substitute(filename, codes)},
+                         .working_directory = board.Bbs(),
+                         .environment = {{"WWIV_INSTANCE", "1"}, PathWithTheProgram()}};
+}
+
+// Maximus-NG writes its four drop files into the node's temporary directory, naming the session's
+// descriptor in them, then joins the option's arguments and runs them with /bin/sh in its own
+// directory, every underscore made a blank.
+BbsNode::Launch MaximusOption(const Board& board, const std::string& arguments,
+                              int session_descriptor) {
+  board.WriteBbsFile("run/tmp/node01/Door.Sys", e2e::MaximusDoorSys(session_descriptor, 1));
+  board.WriteBbsFile("run/tmp/node01/Dorinfo1.Def", e2e::MaximusDorinfo(session_descriptor));
+  board.WriteBbsFile("run/tmp/node01/door32.sys", e2e::MaximusDoor32Sys(session_descriptor, 1));
+  const Codes codes = {
+      {kDoorDirectory, board.Door()}, {"/opt/maximus", board.Bbs()}, {"%K", "01"}, {"%k", "1"}};
+  return BbsNode::Launch{
+      .argv = {"/bin/sh", "-c", WithoutUnderscores(Substitute(arguments, codes))},
+      .working_directory = board.Bbs(),
+      .environment = {PathWithTheProgram()}};
+}
+
 // How the BBS tells the door that the caller has gone.
 enum class HangUp {
   kSignal,          // SIGHUP to the door, the line left open
@@ -233,114 +262,64 @@ const BbsCase kCases[] = {
     {"WwivStandardIo",
      [](const Board& board, BbsNode&) {
        // B) Filename, E) Exec Mode STDIO, F) Launch From BBS Root Directory.
-       const std::string filename = "cd /opt/tarsel && exec tarselapp /Cstdio /F$OLDPWD/%R /N%N";
-       board.WriteBbsFile("e/1/temp/door.sys", e2e::WwivDoorSys(1));
-       board.WriteBbsFile("e/1/temp/door32.sys", e2e::WwivDoor32Sys(4, 1));
-       board.WriteBbsFile("e/1/temp/dorinfo1.def", e2e::WwivDorinfo());
-       return BbsNode::Launch{.argv = {"/bin/bash", "-c",
-                                       Substitute(filename, {{kDoorDirectory, board.Door()},
-                                                             {"%R", "e/1/temp/door.sys"},
-                                                             {"%N", "1"}})},
-                              .working_directory = board.Bbs(),
-                              .environment = {{"WWIV_INSTANCE", "1"}, PathWithTheProgram()},
-                              .terminal_mode = BbsNode::TerminalMode::kScrambled};
+       BbsNode::Launch launch =
+           WwivChain(board, "cd /opt/tarsel && exec tarselapp /Cstdio /F$OLDPWD/%R /N%N", {});
+       launch.terminal_mode = BbsNode::TerminalMode::kScrambled;
+       return launch;
      },
      "DOOR.SYS", HangUp::kCloseLine},
     {"WwivDoor32Socket",
      [](const Board& board, BbsNode&) {
        // E) Exec Mode DOOR32 (Socket): the caller's own telnet connection is inherited.
-       const std::string filename = "cd /opt/tarsel && exec tarselapp /Cfd:%H /F$OLDPWD/%R /N%N";
-       board.WriteBbsFile("e/1/temp/door.sys", e2e::WwivDoorSys(1));
-       board.WriteBbsFile("e/1/temp/door32.sys", e2e::WwivDoor32Sys(4, 1));
-       board.WriteBbsFile("e/1/temp/dorinfo1.def", e2e::WwivDorinfo());
-       return BbsNode::Launch{.argv = {"/bin/bash", "-c",
-                                       Substitute(filename, {{kDoorDirectory, board.Door()},
-                                                             {"%H", "4"},
-                                                             {"%R", "e/1/temp/door.sys"},
-                                                             {"%N", "1"}})},
-                              .working_directory = board.Bbs(),
-                              .environment = {PathWithTheProgram()},
-                              .standard_io = BbsNode::StandardIo::kNull,
-                              .socket = BbsNode::Socket::kInheritedTcp,
-                              .socket_descriptor = 4};
+       BbsNode::Launch launch = WwivChain(
+           board, "cd /opt/tarsel && exec tarselapp /Cfd:%H /F$OLDPWD/%R /N%N", {{"%H", "4"}});
+       launch.standard_io = BbsNode::StandardIo::kNull;
+       launch.socket = BbsNode::Socket::kInheritedTcp;
+       launch.socket_descriptor = 4;
+       return launch;
      },
      "DOOR.SYS", HangUp::kCloseLine, 0ms, true},
     {"WwivListenSocketPort",
      [](const Board& board, BbsNode& node) {
-       const std::string filename =
-           "cd /opt/tarsel && exec tarselapp /Ctcp:127.0.0.1:%Z,raw /F$OLDPWD/%R /N%N";
-       board.WriteBbsFile("e/1/temp/door.sys", e2e::WwivDoorSys(1));
-       return BbsNode::Launch{
-           .argv = {"/bin/bash", "-c",
-                    Substitute(filename, {{kDoorDirectory, board.Door()},
-                                          {"%Z", std::to_string(node.ListenTcp())},
-                                          {"%R", "e/1/temp/door.sys"},
-                                          {"%N", "1"}})},
-           .working_directory = board.Bbs(),
-           .environment = {PathWithTheProgram()},
-           .standard_io = BbsNode::StandardIo::kNull,
-           .socket = BbsNode::Socket::kListenTcp};
+       BbsNode::Launch launch = WwivChain(
+           board, "cd /opt/tarsel && exec tarselapp /Ctcp:127.0.0.1:%Z,raw /F$OLDPWD/%R /N%N",
+           {{"%Z", std::to_string(node.ListenTcp())}});
+       launch.standard_io = BbsNode::StandardIo::kNull;
+       launch.socket = BbsNode::Socket::kListenTcp;
+       return launch;
      },
      "DOOR.SYS", HangUp::kCloseLine, 20s},
     {"WwivListenUnixSocket",
      [](const Board& board, BbsNode& node) {
-       const std::string filename =
-           "cd /opt/tarsel && exec tarselapp /Cunix:$OLDPWD/%Z,raw /F$OLDPWD/%R /N%N";
-       board.WriteBbsFile("e/1/temp/door.sys", e2e::WwivDoorSys(1));
        board.WriteBbsFile("e/1/scratch/.keep", "");
        node.ListenUnix(board.Bbs() + "/e/1/scratch/wwivexec.sock");
-       return BbsNode::Launch{.argv = {"/bin/bash", "-c",
-                                       Substitute(filename, {{kDoorDirectory, board.Door()},
-                                                             {"%Z", "e/1/scratch/wwivexec.sock"},
-                                                             {"%R", "e/1/temp/door.sys"},
-                                                             {"%N", "1"}})},
-                              .working_directory = board.Bbs(),
-                              .environment = {PathWithTheProgram()},
-                              .standard_io = BbsNode::StandardIo::kNull,
-                              .socket = BbsNode::Socket::kListenUnix};
+       BbsNode::Launch launch = WwivChain(
+           board, "cd /opt/tarsel && exec tarselapp /Cunix:$OLDPWD/%Z,raw /F$OLDPWD/%R /N%N",
+           {{"%Z", "e/1/scratch/wwivexec.sock"}});
+       launch.standard_io = BbsNode::StandardIo::kNull;
+       launch.socket = BbsNode::Socket::kListenUnix;
+       return launch;
      },
      "DOOR.SYS", HangUp::kCloseLine, 20s},
     {"MaximusXternRun",
      [](const Board& board, BbsNode&) {
-       // command "xtern_run"; the arguments' words, joined, go to /bin/sh -c in Maximus's
-       // directory. The pseudo-terminal has kernel defaults and no window size.
-       const std::string arguments =
-           "cd /opt/tarsel && exec tarselapp /Cstdio /D/opt/maximus/run/tmp/node%K /N%k";
-       board.WriteBbsFile("run/tmp/node01/Door.Sys", e2e::MaximusDoorSys(9, 1));
-       board.WriteBbsFile("run/tmp/node01/Dorinfo1.Def", e2e::MaximusDorinfo(9));
-       board.WriteBbsFile("run/tmp/node01/door32.sys", e2e::MaximusDoor32Sys(9, 1));
-       return BbsNode::Launch{
-           .argv = {"/bin/sh", "-c",
-                    WithoutUnderscores(Substitute(arguments, {{kDoorDirectory, board.Door()},
-                                                              {"/opt/maximus", board.Bbs()},
-                                                              {"%K", "01"},
-                                                              {"%k", "1"}}))},
-           .working_directory = board.Bbs(),
-           .environment = {PathWithTheProgram()},
-           .columns = 0,
-           .rows = 0};
+       // command "xtern_run": the pseudo-terminal has kernel defaults and no window size.
+       BbsNode::Launch launch = MaximusOption(
+           board, "cd /opt/tarsel && exec tarselapp /Cstdio /D/opt/maximus/run/tmp/node%K /N%k", 9);
+       launch.columns = launch.rows = 0;
+       return launch;
      },
      "DOOR32.SYS", HangUp::kCloseLine},
     {"MaximusXternDoor32",
      [](const Board& board, BbsNode&) {
        // command "xtern_door32": the session's Unix-domain socket is inherited at the number
        // door32.sys gives; the door's standard I/O is Maximus's own terminal.
-       const std::string arguments =
-           "cd /opt/tarsel && exec tarselapp /D/opt/maximus/run/tmp/node%K /N%k";
-       board.WriteBbsFile("run/tmp/node01/Door.Sys", e2e::MaximusDoorSys(12, 1));
-       board.WriteBbsFile("run/tmp/node01/Dorinfo1.Def", e2e::MaximusDorinfo(12));
-       board.WriteBbsFile("run/tmp/node01/door32.sys", e2e::MaximusDoor32Sys(12, 1));
-       return BbsNode::Launch{
-           .argv = {"/bin/sh", "-c",
-                    WithoutUnderscores(Substitute(arguments, {{kDoorDirectory, board.Door()},
-                                                              {"/opt/maximus", board.Bbs()},
-                                                              {"%K", "01"},
-                                                              {"%k", "1"}}))},
-           .working_directory = board.Bbs(),
-           .environment = {PathWithTheProgram()},
-           .standard_io = BbsNode::StandardIo::kConsoleTerminal,
-           .socket = BbsNode::Socket::kInheritedUnix,
-           .socket_descriptor = 12};
+       BbsNode::Launch launch = MaximusOption(
+           board, "cd /opt/tarsel && exec tarselapp /D/opt/maximus/run/tmp/node%K /N%k", 12);
+       launch.standard_io = BbsNode::StandardIo::kConsoleTerminal;
+       launch.socket = BbsNode::Socket::kInheritedUnix;
+       launch.socket_descriptor = 12;
+       return launch;
      },
      "DOOR32.SYS", HangUp::kCloseLine, 0ms, true},
 };
