@@ -30,13 +30,28 @@ class RemoteCallerTest : public ::testing::Test {
     directory_.Write("STRINGS.DAT", TestPromptFile());
     directory_.Write("DOOR.SYS", e2e::CallerDoorSys(graphics));
   }
-  bool Start() { return door_.Start(e2e::SuiteProgram("tarselapp"), directory_.Path()); }
+  bool Start(RemoteCaller::SysopConsole console = RemoteCaller::SysopConsole::kPipeAndFile) {
+    return door_.Start(e2e::SuiteProgram("tarselapp"), directory_.Path(), console);
+  }
 
   // From the intro to the menu. Empty on success, else the fault.
   std::string ToTheMenu() {
     if (!door_.WaitForScreen("[key]")) return "no intro:\n" + door_.Screen();
     door_.Type(" ");
     if (!door_.WaitForScreen("Choice:")) return "no menu:\n" + door_.Screen();
+    return "";
+  }
+
+  // From the menu through a whole application back to the menu. Empty on success, else the fault.
+  std::string Apply(const std::string& real_name) {
+    door_.Type("a");
+    if (!door_.WaitForScreen("Apply?")) return "no apply screen:\n" + door_.Screen();
+    door_.Type("\r");
+    if (!door_.WaitForScreen("Name:")) return "no form:\n" + door_.Screen();
+    door_.Type(FormKeys(real_name));
+    if (!door_.WaitForScreen("thanks for your application")) return "no thanks:\n" + door_.Screen();
+    door_.Type(" ");
+    if (!door_.WaitForScreen("Choice:")) return "no menu after the form:\n" + door_.Screen();
     return "";
   }
 
@@ -63,15 +78,7 @@ TEST_F(RemoteCallerTest, AnAnsiCallerAppliesViewsAndQuits) {
   ASSERT_TRUE(door_.WaitForScreen("[key]")) << door_.Screen();
   EXPECT_EQ(door_.Received().substr(0, 12), "\x1b[1;33m\x1b[40m");
   ASSERT_EQ(ToTheMenu(), "");
-
-  door_.Type("a");
-  ASSERT_TRUE(door_.WaitForScreen("Apply?")) << door_.Screen();
-  door_.Type("\r");
-  ASSERT_TRUE(door_.WaitForScreen("Name:")) << door_.Screen();
-  door_.Type(FormKeys("Jane Q. Doe"));
-  ASSERT_TRUE(door_.WaitForScreen("thanks for your application")) << door_.Screen();
-  door_.Type(" ");
-  ASSERT_TRUE(door_.WaitForScreen("Choice:")) << door_.Screen();
+  ASSERT_EQ(Apply("Jane Q. Doe"), "");
 
   door_.Type("V");
   ASSERT_TRUE(door_.WaitForScreen("Sysop only")) << door_.Screen();
@@ -193,18 +200,9 @@ TEST_F(RemoteCallerTest, ALineThatNoLongerTakesOutputIsALostCarrier) {
 // nothing: the caller is served all the same, and the local screen catches up when it can.
 TEST_F(RemoteCallerTest, ALocalTerminalThatNobodyReadsDoesNotHoldTheCallerUp) {
   Prepare("GR");
-  ASSERT_TRUE(door_.Start(e2e::SuiteProgram("tarselapp"), directory_.Path(),
-                          RemoteCaller::SysopConsole::kUnreadTerminal))
-      << door_.Error();
+  ASSERT_TRUE(Start(RemoteCaller::SysopConsole::kUnreadTerminal)) << door_.Error();
   ASSERT_EQ(ToTheMenu(), "");
-  door_.Type("a");
-  ASSERT_TRUE(door_.WaitForScreen("Apply?")) << door_.Screen();
-  door_.Type("\r");
-  ASSERT_TRUE(door_.WaitForScreen("Name:")) << door_.Screen();
-  door_.Type(FormKeys("Jane Q. Doe"));
-  ASSERT_TRUE(door_.WaitForScreen("thanks for your application")) << door_.Screen();
-  door_.Type(" ");
-  ASSERT_TRUE(door_.WaitForScreen("Choice:")) << door_.Screen();
+  ASSERT_EQ(Apply("Jane Q. Doe"), "");
   EXPECT_EQ(Quit(), 0) << door_.Screen();
   EXPECT_NE(directory_.Read("APPS.TXT").find(" real name: Jane Q. Doe\r\n"), std::string::npos);
 }
