@@ -92,11 +92,20 @@ class Caller {
   std::thread reader_;
 };
 
+// Plain write() until every byte is in: the baseline.
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 void BM_BaselineOneWriteOfTheScreen(benchmark::State& state) {
   const std::string screen = AnsiScreen();
   Caller caller;
   for (auto _ : state) {
-    platform::WriteAll(caller.DoorEnd(), screen);
+    WriteAll(caller.DoorEnd(), screen);
     caller.WaitFor(screen.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.size()));
@@ -189,8 +198,7 @@ void BM_ForScaleOneWritePerByte(benchmark::State& state) {
   const std::string screen = AnsiScreen();
   Caller caller;
   for (auto _ : state) {
-    for (const char& byte : screen)
-      platform::WriteAll(caller.DoorEnd(), std::string_view(&byte, 1));
+    for (const char& byte : screen) WriteAll(caller.DoorEnd(), std::string_view(&byte, 1));
     caller.WaitFor(screen.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.size()));

@@ -116,6 +116,10 @@ void DoorStart() {
     ThePort().SetTransmitWait(WaitForTransmitRoom);
   }
 
+  // With the caller's line open, a hang-up or termination signal ends the session the door's own
+  // way, through its exit procedure (before, the signal ends the program at once).
+  platform::TheConsole().NoteEndSignals();
+
   Session.CurFore = 7;
   Session.CurBack = 0;
   if (Session.GraphicsLevel < 3) {

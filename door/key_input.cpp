@@ -53,6 +53,19 @@ uint64_t RenewalDue(uint64_t now_ms) {
   platform::Halt(0);
 }
 
+// SIGHUP is the line hung up; SIGTERM ends the session through the exit procedure, as an end of
+// its own.
+void ActOnEndSignal() {
+  switch (platform::TheConsole().TakeEndSignal()) {
+    case platform::EndSignal::kHangUp:
+      EndOnCarrierLoss();
+    case platform::EndSignal::kTerminate:
+      platform::Halt(0);
+    case platform::EndSignal::kNone:
+      break;
+  }
+}
+
 // The scan code goes back for the next GetKey; this one returns the 0 before it.
 char HoldBack(uint8_t scan_code) {
   Session.PendingKey = static_cast<char>(scan_code);
@@ -164,6 +177,7 @@ char GetKey() {
   Session.KeyFromRemote = false;
   MarkActivity();
   for (;;) {
+    ActOnEndSignal();
     if (!Session.LocalMode && !ThePort().PortCarrier()) EndOnCarrierLoss();
     const std::optional<char> key = TakeKey();
     CountPass();
@@ -190,18 +204,17 @@ void WaitForInputUntil(uint64_t deadline_ms) {
 }
 
 void WaitForTransmitRoom() {
+  ActOnEndSignal();
   platform::Keyboard& keyboard = platform::TheKeyboard();
   // The sysop's other keys wait for the door's next key wait.
   if (keyboard.TakeExtendedKey(kAltH)) HangUpHotKey(kAltH);
   if (!Session.LocalMode && !ThePort().PortCarrier()) EndOnCarrierLoss();
-  platform::Clock& clock = platform::CurrentClock();
-  const uint64_t now = clock.MonotonicMs();
+  const uint64_t now = platform::CurrentClock().MonotonicMs();
   if (now >= RenewalDue(now)) RenewStatusLine(now);
   CheckIdle();
-  platform::TheConsole().Flush();
   TransmitRoom room;
-  std::array<platform::InputSource*, 2> sources{&room, &keyboard.Input()};
-  clock.WaitForInput(sources, std::min(RenewalDue(now), IdleDeadline()));
+  std::array<platform::InputSource*, 1> sources{&room};
+  keyboard.WaitForNewInput(sources, std::min(RenewalDue(now), IdleDeadline()));
 }
 
 bool KeyWaiting() {
@@ -212,6 +225,8 @@ bool KeyWaiting() {
 }
 
 bool KeyWaitingRaw() {
+  // A display in progress stops at once when the session is to end.
+  ActOnEndSignal();
   if (!Session.LocalMode && ThePort().PortCharReady()) return true;
   return platform::TheKeyboard().KeyPressed();
 }

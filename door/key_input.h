@@ -9,14 +9,16 @@
 
 namespace door {
 
-// Waits for one key from either side. A local extended key comes as 0 now and its scan code at
-// the next call (which returns at once). Ends the door on carrier loss (exit code 0), on the idle
-// limit (CheckIdle) and on the time limit (DrawStatusLine).
+// Waits for one key from either side, the sysop's first when both have one. A local extended key
+// comes as 0 now and its scan code at the next call (which returns at once). Ends the door on
+// carrier loss and on SIGHUP (exit code 0), on SIGTERM (exit code 0, without the hang-up line), on
+// the idle limit (CheckIdle) and on the time limit (DrawStatusLine).
 char GetKey();
 // Renews the status line, then tells whether the caller or the sysop has a key waiting; runs the
 // idle check when nothing waits. A scan code held back by GetKey does not count.
 bool KeyWaiting();
-// Whether a key waits on either side, without status line or idle check.
+// Whether a key waits on either side, without status line or idle check. A SIGHUP or SIGTERM noted
+// meanwhile ends the door as in GetKey, so that a display stops at once.
 bool KeyWaitingRaw();
 // Sleeps until a key or a caller's byte may be waiting, or until `deadline_ms` on the monotonic
 // clock. What was written is shown and sent to the caller first. In a local session whose keys

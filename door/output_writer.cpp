@@ -144,7 +144,10 @@ void ClearScreen() {
     NewLine();
     return;
   }
-  ToCaller("\x1b[2J");
+  // Erasing alone leaves the cursor where it was on most terminals (a DOS ANSI driver also homes
+  // it): the home position is sent with it, so that every terminal draws the next screen from the
+  // top.
+  ToCaller("\x1b[2J\x1b[H");
   platform::TheScreen().ClearWindow();
   Session.LineCount = 1;
 }

@@ -34,7 +34,8 @@ void SetBack(uint8_t colour);
 // SetFore with the old background, then SetBack.
 void SetColors(uint8_t fore, uint8_t back);
 
-// With ANSI: clears both screens and restarts the line count. Without: only ends the line.
+// With ANSI: clears both screens, the cursor at the top left, and restarts the line count.
+// Without: only ends the line.
 void ClearScreen();
 // Clears from the cursor to the end of the row on the local screen (always) and the caller's
 // (with ANSI).

@@ -15,6 +15,8 @@ class DetachedConsole : public Console {
   void Flush() override {}
   void CheckBreak() override {}
   void Shutdown() override {}
+  void NoteEndSignals() override {}
+  EndSignal TakeEndSignal() override { return EndSignal::kNone; }
 
  private:
   Screen screen_;

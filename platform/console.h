@@ -18,6 +18,10 @@ struct ConsoleOptions {
   int output_descriptor = 1;
 };
 
+// A signal that ends a session, once the program has asked for them to be noted (NoteEndSignals):
+// SIGHUP, the line hung up, and SIGTERM, asked to end.
+enum class EndSignal { kNone, kHangUp, kTerminate };
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -32,6 +36,11 @@ class Console {
   virtual void CheckBreak() = 0;
   // Ends the terminal session: restores the terminal and leaves the last picture readable.
   virtual void Shutdown() = 0;
+  // From now on SIGHUP and SIGTERM do not end the program at once: they are noted, wake the
+  // program's waits, and TakeEndSignal hands them over, so that the program can end its own way.
+  virtual void NoteEndSignals() = 0;
+  // The end signal noted since the last call (a hang-up before a termination), and forgets it.
+  virtual EndSignal TakeEndSignal() = 0;
 };
 
 // The process's console; StartConsole (or a test) installs it. Before that, and after

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/clock.h"
@@ -50,24 +51,32 @@ ssize_t WriteWithoutPipeSignal(int fd, const char* bytes, size_t length) {
   return n;
 }
 
-ssize_t WriteSome(int fd, const char* bytes, size_t length) {
-  ssize_t n = ::send(fd, bytes, length, MSG_NOSIGNAL);
-  if (n < 0 && errno == ENOTSOCK) n = WriteWithoutPipeSignal(fd, bytes, length);
-  return n;
-}
+// The descriptor that a write has put into non-blocking mode, and its flags before; read by a
+// signal handler that ends the program in the middle of that write.
+volatile sig_atomic_t unblocked_fd = -1;
+int unblocked_flags = 0;
 
 // One write that does not wait: a socket is asked per call; any other descriptor is put into
 // non-blocking mode for the call and back at once, since its mode is shared with whoever handed
-// it over.
+// it over (the shell's terminal, the BBS's line).
 ssize_t WriteSomeWithoutWaiting(int fd, const char* bytes, size_t length) {
   ssize_t n = ::send(fd, bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT);
   if (n >= 0 || errno != ENOTSOCK) return n;
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0) return -1;
-  if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const bool unblock = !(flags & O_NONBLOCK);
+  if (unblock) {
+    unblocked_flags = flags;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    unblocked_fd = fd;
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  }
   n = WriteWithoutPipeSignal(fd, bytes, length);
   const int write_errno = errno;
-  if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags);
+  if (unblock) {
+    ::fcntl(fd, F_SETFL, flags);
+    unblocked_fd = -1;
+  }
   errno = write_errno;
   return n;
 }
@@ -92,22 +101,6 @@ ReadOutcome ReadWaiting(int fd, std::string& bytes) {
   return ReadOutcome::kEnded;  // end of file, a terminal that hung up (EIO), or an error
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = WriteSome(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (PollOne(fd, POLLOUT, -1) & (POLLERR | POLLHUP | POLLNVAL)) return false;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::optional<size_t> WriteWaiting(int fd, std::string_view bytes) {
   size_t taken = 0;
   while (taken < bytes.size()) {
@@ -123,6 +116,11 @@ std::optional<size_t> WriteWaiting(int fd, std::string_view bytes) {
     }
   }
   return taken;
+}
+
+void RestoreBlockingAfterSignal() {
+  const int fd = unblocked_fd;
+  if (fd >= 0) ::fcntl(fd, F_SETFL, unblocked_flags);
 }
 
 bool WaitUntilWritable(int fd, int timeout_ms) {

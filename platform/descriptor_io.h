@@ -1,6 +1,6 @@
 // Reading, writing and watching one descriptor of a caller's line, the same way for terminals,
-// sockets and pipes: reads never wait, writes wait for room, and a line whose other side has gone
-// is reported as ended instead of raising a signal.
+// sockets and pipes: neither reads nor writes wait, and a line whose other side has gone is
+// reported as ended instead of raising a signal.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +20,13 @@ enum class ReadOutcome {
 // Appends one chunk of what has arrived on `fd`, without waiting.
 ReadOutcome ReadWaiting(int fd, std::string& bytes);
 
-// Writes every byte to `fd`, waiting for room when the descriptor is full (also one left in
-// non-blocking mode by whoever handed it over). False when the line has ended; the rest is lost.
-// A socket or pipe whose reader has gone gives false, never SIGPIPE.
-bool WriteAll(int fd, std::string_view bytes);
-
 // Writes what `fd` takes at once, without waiting, also on a descriptor left in blocking mode: the
 // number of bytes taken (0 when it is full), or nullopt when the line has ended. Never SIGPIPE.
 std::optional<size_t> WriteWaiting(int fd, std::string_view bytes);
+
+// For a signal handler that ends the program: puts back the mode of a descriptor that a write of
+// WriteWaiting had made non-blocking at that moment. Async-signal-safe.
+void RestoreBlockingAfterSignal();
 
 // Sleeps until `fd` can take output or has failed, or `timeout_ms` has passed; false on time-out.
 bool WaitUntilWritable(int fd, int timeout_ms);

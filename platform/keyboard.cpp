@@ -61,6 +61,16 @@ void Keyboard::WaitForInput(std::span<InputSource* const> others, uint64_t deadl
   // An input that has just ended is not waited on any more; the caller looks again and finds the
   // end, instead of sleeping on the other sources alone.
   if (!keys_.empty() || (at_end_ && !ended_before)) return;
+  Sleep(others, deadline_ms);
+}
+
+void Keyboard::WaitForNewInput(std::span<InputSource* const> others, uint64_t deadline_ms) {
+  if (wait_hook_) wait_hook_();
+  Pump();
+  Sleep(others, deadline_ms);
+}
+
+void Keyboard::Sleep(std::span<InputSource* const> others, uint64_t deadline_ms) {
   std::vector<InputSource*> sources;
   if (!at_end_) sources.push_back(&input_);
   if (wake_source_ != nullptr) sources.push_back(wake_source_);

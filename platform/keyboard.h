@@ -51,6 +51,11 @@ class Keyboard {
   // early: callers look again.
   void WaitForInput(std::span<InputSource* const> others, uint64_t deadline_ms);
 
+  // Sleeps as WaitForInput, but keys already waiting do not end the sleep: only bytes the input has
+  // not brought yet, the wake source, `others` or the deadline do. For a wait that leaves the keys
+  // for later.
+  void WaitForNewInput(std::span<InputSource* const> others, uint64_t deadline_ms);
+
   // True when the input said at its last read that it has ended; the keys read before may still
   // be waiting.
   bool AtEndOfInput() const { return at_end_; }
@@ -68,6 +73,8 @@ class Keyboard {
  private:
   // Reads what the input has and decodes it; runs the break handler on a Ctrl-C.
   void Pump();
+  // One sleep on the input (while it has not ended), the wake source and `others`.
+  void Sleep(std::span<InputSource* const> others, uint64_t deadline_ms);
   // Queues decoded key bytes; true when a Ctrl-C was among them and taken out.
   bool Append(const std::string& keys);
 

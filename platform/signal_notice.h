@@ -1,6 +1,7 @@
 // Signals the console acts on at its next key wait or check rather than in the handler: SIGINT
-// (Ctrl-Break from outside the keyboard) and SIGWINCH (the terminal changed its size). The handler
-// only notes the signal and writes a byte into a pipe, which wakes a wait that polls it.
+// (Ctrl-Break from outside the keyboard), SIGWINCH (the terminal changed its size) and, once asked
+// for, SIGHUP and SIGTERM (the end of a door's session). The handler only notes the signal and
+// writes a byte into a pipe, which wakes a wait that polls it.
 #pragma once
 
 #include "platform/clock.h"
@@ -18,13 +19,19 @@ class SignalNotice : public InputSource {
   bool HasBufferedInput() override;
   int PollDescriptor() override;
 
-  // Each says whether its signal came since the last call, and forgets it.
+  // From now on SIGHUP and SIGTERM are noted here instead of ending the program as the terminal
+  // mode's handlers end it.
+  void NoteEndSignals();
+
+  // Each says whether its signal came since the last call, and forgets it. A look at a signal that
+  // has not come costs no system call.
   bool TakeInterrupt();
   bool TakeResize();
+  bool TakeHangUp();
+  bool TakeTerminate();
 
  private:
   SignalNotice();
-  void Drain();
 };
 
 }  // namespace platform

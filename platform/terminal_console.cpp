@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ namespace {
 // plain colours, the cursor shown, the line below the picture.
 constexpr std::string_view kSignalLeaveBytes = "\x1b[0m\x1b[?25h\x1b[25H\r\n";
 
+// How long the end of the program waits for a terminal that does not take its last picture.
+constexpr int kLeaveWaitMs = 500;
+
 class TerminalConsole final : public Console {
  public:
   explicit TerminalConsole(const ConsoleOptions& options)
@@ -35,12 +39,19 @@ class TerminalConsole final : public Console {
     if (options.input_descriptor >= 0) EnterRawMode(options.input_descriptor, false);
     if (draws_) SetSignalLeaveBytes(options.output_descriptor, kSignalLeaveBytes);
     keyboard_.SetWaitHook([this] { Flush(); });
-    keyboard_.SetWakeSource(&notice_);
+    keyboard_.SetWakeSource(&wake_);
     if (options.ctrl_break_ends_program) keyboard_.SetBreakHandler([this] { BreakProgram(*this); });
   }
 
   Screen& GetScreen() override { return screen_; }
   Keyboard& GetKeyboard() override { return keyboard_; }
+
+  void NoteEndSignals() override { notice_.NoteEndSignals(); }
+  EndSignal TakeEndSignal() override {
+    if (notice_.TakeHangUp()) return EndSignal::kHangUp;
+    if (notice_.TakeTerminate()) return EndSignal::kTerminate;
+    return EndSignal::kNone;
+  }
 
   void Flush() override {
     CheckBreak();
@@ -63,6 +74,9 @@ class TerminalConsole final : public Console {
       return;
     }
     message_shown_ = false;
+    // A picture the terminal has not taken whole yet goes first; the next one is drawn once it has,
+    // as the difference from everything drawn before.
+    if (!SendPending()) return;
     Send(renderer_.Render(screen_));
   }
 
@@ -77,6 +91,9 @@ class TerminalConsole final : public Console {
     if (draws_) {
       if (notice_.TakeResize() || !size_known_) MeasureTerminal();
       Send(too_small_ ? std::string("\x1b[0m\x1b[?25h\r\n") : renderer_.Leave(screen_));
+      for (int waited = 0; !SendPending() && waited < kLeaveWaitMs; waited += 50) {
+        WaitUntilWritable(options_.output_descriptor, 50);
+      }
     }
     shut_down_ = true;
     SetSignalLeaveBytes(-1, {});
@@ -103,10 +120,41 @@ class TerminalConsole final : public Console {
            std::to_string(columns_) + "x" + std::to_string(rows_) + ".";
   }
 
-  // Writes everything; a terminal that cannot be written to any more is not drawn on again.
+  // Writes what the terminal takes now and keeps the rest for later: a terminal that nobody reads
+  // (a console nobody drains, a stopped terminal) never holds the program up.
   void Send(std::string_view bytes) {
-    if (!WriteAll(options_.output_descriptor, bytes)) draws_ = false;
+    pending_.append(bytes);
+    SendPending();
   }
+
+  // True once everything sent has been taken. A terminal that cannot be written to any more is not
+  // drawn on again.
+  bool SendPending() {
+    if (pending_.empty()) return true;
+    const std::optional<size_t> taken = WriteWaiting(options_.output_descriptor, pending_);
+    if (!taken) {
+      draws_ = false;
+      pending_.clear();
+      return true;
+    }
+    pending_.erase(0, *taken);
+    return pending_.empty();
+  }
+
+  // What wakes the program's waits besides its keys: the signals, and room on the terminal for a
+  // picture it has not taken yet.
+  class WakeSource : public InputSource {
+   public:
+    explicit WakeSource(TerminalConsole& console) : console_(console) {}
+    bool HasBufferedInput() override { return console_.notice_.HasBufferedInput(); }
+    int PollDescriptor() override { return console_.notice_.PollDescriptor(); }
+    int PollOutputDescriptor() override {
+      return console_.pending_.empty() ? -1 : console_.options_.output_descriptor;
+    }
+
+   private:
+    TerminalConsole& console_;
+  };
 
   ConsoleOptions options_;
   Screen screen_;
@@ -115,6 +163,8 @@ class TerminalConsole final : public Console {
   Keyboard keyboard_;
   bool draws_;
   SignalNotice& notice_;
+  std::string pending_;  // drawn, but not yet taken by the terminal
+  WakeSource wake_{*this};
   bool size_known_ = false;
   bool too_small_ = false;
   bool message_shown_ = false;

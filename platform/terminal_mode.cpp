@@ -1,5 +1,6 @@
 #include "platform/terminal_mode.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/descriptor_io.h"
 
 namespace platform {
 
@@ -37,20 +40,27 @@ struct sigaction previous_actions[NSIG];
 bool installed[NSIG];
 bool atexit_registered = false;
 
-void WriteAll(int fd, const char* bytes, size_t length) {
+// What the terminal takes at once: a terminal that nobody reads must not keep the program from
+// ending.
+void WriteWhatFits(int fd, const char* bytes, size_t length) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return;
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   while (length > 0) {
     ssize_t n = ::write(fd, bytes, length);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) break;
     bytes += n;
     length -= static_cast<size_t>(n);
   }
+  ::fcntl(fd, F_SETFL, flags);
 }
 
 void OnEndingSignal(int number, siginfo_t* info, void*) {
   int saved_errno = errno;
+  RestoreBlockingAfterSignal();
   RestoreTerminalMode();
-  if (leave_length > 0) WriteAll(leave_fd, leave_bytes, static_cast<size_t>(leave_length));
+  if (leave_length > 0) WriteWhatFits(leave_fd, leave_bytes, static_cast<size_t>(leave_length));
   leave_length = 0;
   ::sigaction(number, &previous_actions[number], nullptr);
   bool fault =

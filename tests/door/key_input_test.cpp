@@ -168,6 +168,30 @@ TEST_F(KeyInputTest, CarrierLossEndsTheDoorWithTheMessageOnTheLocalScreenOnly) {
   EXPECT_EQ(port.Count("PortReadChar"), 0);
 }
 
+TEST_F(KeyInputTest, HangUpAndTerminationSignalsEndTheWait) {
+  struct Case {
+    platform::EndSignal signal;
+    bool hung_up;
+  };
+  for (const Case& c :
+       {Case{platform::EndSignal::kHangUp, true}, Case{platform::EndSignal::kTerminate, false}}) {
+    for (Line line : {Line::kRemote, Line::kLocal}) {
+      StartSession(line, true);
+      SysopTypesAt(clock.MonotonicMs() + kHoursLater, "late");
+      console.Signal(c.signal);
+      EXPECT_EQ(ExitCodeOf([] { GetKey(); }), 0);
+      EXPECT_EQ(Session.HungUp, c.hung_up);
+      EXPECT_EQ(RowsShow("User Hung up!  Returning to BBS!"), c.hung_up);
+      EXPECT_EQ(Sent(), "");
+      console.GetKeyboard().DiscardWaiting();
+    }
+  }
+  // A display stops at the signal too.
+  StartSession(Line::kRemote, true);
+  console.Signal(platform::EndSignal::kHangUp);
+  EXPECT_EQ(ExitCodeOf([] { door::KeyWaitingRaw(); }), 0);
+}
+
 TEST_F(KeyInputTest, LocalSessionNeverLooksAtThePort) {
   StartSession(Line::kLocal, true);
   port.carrier = false;

@@ -205,7 +205,7 @@ TEST_F(OutputWriterTest, ClearScreenWithAnsiClearsTheWindowOnly) {
   Screen().WriteDirect(1, 25, "status", 0x5E);
   door::SendLine("old text");
   door::ClearScreen();
-  EXPECT_EQ(Sent(), "old text\r\n\x1b[2J");
+  EXPECT_EQ(Sent(), "old text\r\n\x1b[2J\x1b[H");  // home too: most terminals keep the cursor
   EXPECT_EQ(Row(1), "");
   EXPECT_EQ(Row(25), "status");
   EXPECT_EQ(Session.LineCount, 1);

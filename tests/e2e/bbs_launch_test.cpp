@@ -22,7 +22,7 @@
 
 #include "tests/e2e/bbs_drop_files.h"
 #include "tests/e2e/bbs_node.h"
-#include "tests/e2e/form_keys.h"
+#include "tests/e2e/remote_caller.h"
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_prompt_file.h"
 
@@ -372,7 +372,7 @@ TEST_P(BbsLaunchTest, ACallerAppliesAndQuits) {
   ASSERT_EQ(StartDoor(), "");
   ASSERT_EQ(ToTheEmailQuestion(), "");
   // The rest of the form from the e-mail answer on.
-  const std::string keys = FormKeys("Jane Q. Doe");
+  const std::string keys = e2e::FormKeys("Jane Q. Doe");
   Type(keys.substr(keys.find("y\r")));
   ASSERT_TRUE(node_.WaitForScreen("thanks for your application")) << node_.Screen();
   Type(" ");

@@ -78,6 +78,12 @@ bool PtySession::Start(const Options& options) {
   return true;
 }
 
+termios PtySession::Mode() const {
+  termios mode{};
+  ::tcgetattr(master_, &mode);
+  return mode;
+}
+
 void PtySession::Write(std::string_view keys) {
   while (!keys.empty()) {
     ssize_t n = ::write(master_, keys.data(), keys.size());

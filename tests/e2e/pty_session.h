@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <optional>
@@ -49,6 +50,9 @@ class PtySession {
   bool WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
   // Everything the program wrote to the terminal so far.
   const std::string& Output() const { return output_; }
+  // The terminal's settings as the program has left them (also once it has ended).
+  termios Mode() const;
+  pid_t Pid() const { return child_; }
 
   // Waits for the program to end, collecting its output meanwhile. The exit code, 128 + the
   // signal number when a signal ended it, or nothing on time-out (the program keeps running).

@@ -2,202 +2,56 @@
 // the caller's connection handed over as descriptor 3 (DOOR_COM1=fd:3). The caller is the other
 // end of a socketpair; what it receives is replayed into a screen as the caller's terminal (PC
 // character set) would show it. The sysop's console is a pipe that never brings a key.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "tests/e2e/form_keys.h"
+#include "tests/e2e/remote_caller.h"
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_prompt_file.h"
-#include "tests/support/vt_replay.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int kCallerDescriptor = 3;
-
 constexpr char kConfig[] = "Test board\r\nSam Sysop\r\nDOOR.SYS\r\n38400\r\n";
 
-// A DOOR.SYS of 52 lines for COM1 at 38400, the caller John Smith; `graphics` is line 20 ("GR"
-// for ANSI, "NG" for plain text).
-std::string DoorSys(const std::string& graphics) {
-  std::vector<std::string> lines = {"COM1:",       "38400",    "8",        "1",      "38400",
-                                    "Y",           "Y",        "Y",        "Y",      "John Smith",
-                                    "Springfield", "555-1234", "555-1234", "secret", "100",
-                                    "12",          "01/01/99", "3600",     "60",     graphics};
-  lines.resize(52, "0");
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-// The door in its directory with the caller on the other end of a socketpair.
-class RemoteCaller {
- public:
-  RemoteCaller() = default;
-  RemoteCaller(const RemoteCaller&) = delete;
-  RemoteCaller& operator=(const RemoteCaller&) = delete;
-  ~RemoteCaller() {
-    if (child_ > 0) {
-      ::kill(child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
-    Close(caller_);
-    Close(sysop_keys_);
-  }
-
-  // Starts the program; false (with the reason in Error()) when it cannot start.
-  bool Start(const std::string& program, const std::string& directory) {
-    int ends[2], keys[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0 ||
-        ::pipe2(keys, O_CLOEXEC) != 0) {
-      error_ = "socketpair or pipe failed";
-      return false;
-    }
-    caller_ = ends[0];
-    sysop_keys_ = keys[1];
-    const std::string log = directory + "/door-output.txt";
-    std::vector<std::string> environment = {"DOOR_COM1=fd:" + std::to_string(kCallerDescriptor)};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-      if (std::string_view(*variable).starts_with("DOOR_COM")) continue;
-      environment.emplace_back(*variable);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program_path = program;
-    char* argv[] = {program_path.data(), nullptr};
-
-    child_ = ::fork();
-    if (child_ < 0) {
-      error_ = "fork failed";
-      return false;
-    }
-    if (child_ == 0) {
-      // dup2 leaves the copies open across exec.
-      const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (output < 0 || ::dup2(keys[0], 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0 ||
-          ::dup2(ends[1], kCallerDescriptor) < 0 || ::chdir(directory.c_str()) != 0) {
-        ::_exit(125);
-      }
-      ::execve(argv[0], argv, envp.data());
-      ::_exit(127);
-    }
-    ::close(ends[1]);
-    ::close(keys[0]);
-    return true;
-  }
-  const std::string& Error() const { return error_; }
-
-  // Reads what the door sends until the caller's screen shows `text`; false on time-out.
-  bool WaitForScreen(std::string_view text, std::chrono::milliseconds timeout = 15s) {
-    const auto deadline = SteadyClock::now() + timeout;
-    while (screen_.Text().find(text) == std::string::npos) {
-      if (!ReadSome(deadline)) return false;
-    }
-    return true;
-  }
-
-  // Reads until the bytes received after the first `since` contain `text`; false on time-out. For
-  // a caller without ANSI, whose screen is never cleared.
-  bool WaitForReceived(std::string_view text, size_t since,
-                       std::chrono::milliseconds timeout = 15s) {
-    const auto deadline = SteadyClock::now() + timeout;
-    while (received_.find(text, since) == std::string::npos) {
-      if (!ReadSome(deadline)) return false;
-    }
-    return true;
-  }
-
-  void Type(std::string_view keys) {
-    while (!keys.empty()) {
-      ssize_t n = ::send(caller_, keys.data(), keys.size(), MSG_NOSIGNAL);
-      if (n <= 0) return;
-      keys.remove_prefix(static_cast<size_t>(n));
-    }
-  }
-
-  // The caller hangs up: the connection is closed from this side.
-  void HangUp() { Close(caller_); }
-
-  // Reads on until the door's end of the connection is gone, then waits for the program's end.
-  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = 15s) {
-    const auto deadline = SteadyClock::now() + timeout;
-    while (caller_ >= 0 && ReadSome(deadline)) {
-    }
-    while (SteadyClock::now() < deadline) {
-      int status = 0;
-      const pid_t done = ::waitpid(child_, &status, WNOHANG);
-      if (done == child_) {
-        child_ = -1;
-        return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
-      }
-      ::poll(nullptr, 0, 10);
-    }
-    return std::nullopt;
-  }
-
-  // Every byte the caller received.
-  const std::string& Received() const { return received_; }
-  std::string Screen() const { return screen_.Text(); }
-
- private:
-  // One read of what has come; false at the end of the connection or at the deadline.
-  bool ReadSome(SteadyClock::time_point deadline) {
-    if (caller_ < 0) return false;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-    if (left.count() <= 0) return false;
-    pollfd descriptor{caller_, POLLIN, 0};
-    if (::poll(&descriptor, 1, static_cast<int>(left.count())) <= 0) return false;
-    char buffer[65536];
-    const ssize_t n = ::read(caller_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    received_.append(buffer, static_cast<size_t>(n));
-    screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
-    return true;
-  }
-
-  static void Close(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-
-  pid_t child_ = -1;
-  int caller_ = -1;
-  int sysop_keys_ = -1;
-  std::string error_;
-  std::string received_;
-  test_support::VtReplay screen_{80, 25, test_support::VtReplay::Encoding::kCp437};
-};
+using e2e::FormKeys;
+using e2e::RemoteCaller;
 
 class RemoteCallerTest : public ::testing::Test {
  protected:
   void Prepare(const std::string& graphics) {
     directory_.Write("app.cfg", kConfig);
     directory_.Write("STRINGS.DAT", TestPromptFile());
-    directory_.Write("DOOR.SYS", DoorSys(graphics));
+    directory_.Write("DOOR.SYS", e2e::CallerDoorSys(graphics));
   }
-  bool Start() { return door_.Start(e2e::SuiteProgram("tarselapp"), directory_.Path()); }
+  bool Start(RemoteCaller::SysopConsole console = RemoteCaller::SysopConsole::kPipeAndFile) {
+    return door_.Start(e2e::SuiteProgram("tarselapp"), directory_.Path(), console);
+  }
 
   // From the intro to the menu. Empty on success, else the fault.
   std::string ToTheMenu() {
     if (!door_.WaitForScreen("[key]")) return "no intro:\n" + door_.Screen();
     door_.Type(" ");
     if (!door_.WaitForScreen("Choice:")) return "no menu:\n" + door_.Screen();
+    return "";
+  }
+
+  // From the menu through a whole application back to the menu. Empty on success, else the fault.
+  std::string Apply(const std::string& real_name) {
+    door_.Type("a");
+    if (!door_.WaitForScreen("Apply?")) return "no apply screen:\n" + door_.Screen();
+    door_.Type("\r");
+    if (!door_.WaitForScreen("Name:")) return "no form:\n" + door_.Screen();
+    door_.Type(FormKeys(real_name));
+    if (!door_.WaitForScreen("thanks for your application")) return "no thanks:\n" + door_.Screen();
+    door_.Type(" ");
+    if (!door_.WaitForScreen("Choice:")) return "no menu after the form:\n" + door_.Screen();
     return "";
   }
 
@@ -224,15 +78,7 @@ TEST_F(RemoteCallerTest, AnAnsiCallerAppliesViewsAndQuits) {
   ASSERT_TRUE(door_.WaitForScreen("[key]")) << door_.Screen();
   EXPECT_EQ(door_.Received().substr(0, 12), "\x1b[1;33m\x1b[40m");
   ASSERT_EQ(ToTheMenu(), "");
-
-  door_.Type("a");
-  ASSERT_TRUE(door_.WaitForScreen("Apply?")) << door_.Screen();
-  door_.Type("\r");
-  ASSERT_TRUE(door_.WaitForScreen("Name:")) << door_.Screen();
-  door_.Type(FormKeys("Jane Q. Doe"));
-  ASSERT_TRUE(door_.WaitForScreen("thanks for your application")) << door_.Screen();
-  door_.Type(" ");
-  ASSERT_TRUE(door_.WaitForScreen("Choice:")) << door_.Screen();
+  ASSERT_EQ(Apply("Jane Q. Doe"), "");
 
   door_.Type("V");
   ASSERT_TRUE(door_.WaitForScreen("Sysop only")) << door_.Screen();
@@ -297,6 +143,68 @@ TEST_F(RemoteCallerTest, ACallerWhoHangsUpInTheMiddleOfTheFormLeavesNothingFiled
   EXPECT_EQ(door_.WaitForExit(), 0);
   EXPECT_FALSE(directory_.Exists("APPS.TXT"));
   EXPECT_EQ(Log().find("applied"), std::string::npos) << Log();
+}
+
+// The BBS's signals: SIGHUP when its caller dropped (the line is gone), SIGTERM when it wants the
+// door to end. Either ends the door with exit code 0 through its exit procedure, at once even in a
+// key wait, and nothing half typed is filed.
+TEST_F(RemoteCallerTest, SignalsOfTheBbsEndTheSessionCleanly) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool in_the_form;
+  };
+  for (const Case& c :
+       {Case{"SIGHUP in the form", SIGHUP, true}, Case{"SIGTERM at the menu", SIGTERM, false}}) {
+    SCOPED_TRACE(c.name);
+    e2e::TemporaryDirectory directory;
+    directory.Write("app.cfg", kConfig);
+    directory.Write("STRINGS.DAT", TestPromptFile());
+    directory.Write("DOOR.SYS", e2e::CallerDoorSys("GR"));
+    RemoteCaller door;
+    ASSERT_TRUE(door.Start(e2e::SuiteProgram("tarselapp"), directory.Path())) << door.Error();
+    ASSERT_TRUE(door.WaitForScreen("[key]")) << door.Screen();
+    door.Type(" ");
+    ASSERT_TRUE(door.WaitForScreen("Choice:")) << door.Screen();
+    if (c.in_the_form) {
+      door.Type("a");
+      ASSERT_TRUE(door.WaitForScreen("Apply?")) << door.Screen();
+      door.Type("\r");
+      ASSERT_TRUE(door.WaitForScreen("Name:")) << door.Screen();
+      door.Type("Jane\rjd\r");
+      ASSERT_TRUE(door.WaitForScreen("Email?")) << door.Screen();
+    }
+    const auto sent = SteadyClock::now();
+    ::kill(door.Pid(), c.signal);
+    EXPECT_EQ(door.WaitForExit(), 0);
+    // Within the bound a BBS gives (the shortest waits 250 ms before it kills), on a busy machine.
+    EXPECT_LT(SteadyClock::now() - sent, 2s);
+    EXPECT_FALSE(directory.Exists("APPS.TXT"));
+    // The caller's attributes are reset last, as at every end of the session.
+    EXPECT_TRUE(door.Received().ends_with("\x1b[0m"));
+  }
+}
+
+// A caller whose program has stopped taking what arrives: the door's next output finds the line
+// broken (no SIGPIPE ends the door), and the session ends as after a hang-up.
+TEST_F(RemoteCallerTest, ALineThatNoLongerTakesOutputIsALostCarrier) {
+  Prepare("GR");
+  ASSERT_TRUE(Start()) << door_.Error();
+  ASSERT_EQ(ToTheMenu(), "");
+  door_.StopReading();
+  door_.Type("a");  // the apply screen goes out
+  EXPECT_EQ(door_.WaitForExit(), 0);
+}
+
+// A sysop's terminal that nobody reads (a BBS console nobody drains) takes a few kilobytes and then
+// nothing: the caller is served all the same, and the local screen catches up when it can.
+TEST_F(RemoteCallerTest, ALocalTerminalThatNobodyReadsDoesNotHoldTheCallerUp) {
+  Prepare("GR");
+  ASSERT_TRUE(Start(RemoteCaller::SysopConsole::kUnreadTerminal)) << door_.Error();
+  ASSERT_EQ(ToTheMenu(), "");
+  ASSERT_EQ(Apply("Jane Q. Doe"), "");
+  EXPECT_EQ(Quit(), 0) << door_.Screen();
+  EXPECT_NE(directory_.Read("APPS.TXT").find(" real name: Jane Q. Doe\r\n"), std::string::npos);
 }
 
 }  // namespace

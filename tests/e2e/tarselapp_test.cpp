@@ -14,7 +14,6 @@
 
 #include "tests/e2e/demo_door.h"
 #include "tests/e2e/door_terminal.h"
-#include "tests/e2e/form_keys.h"
 #include "tests/e2e/test_prompt_file.h"
 
 namespace {
@@ -30,6 +29,14 @@ constexpr char kLogHeader[] =
     "tarsel application - version 2.0 by Fennick Marr\r\n"
     "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n"
     "\r\n";
+
+// The keys of a whole form with an e-mail address, from the first question to the hub.
+std::string FormKeys(const std::string& real_name) {
+  return real_name + "\r" + "jd\r" + "y\r" + "jane@example.org\r" + "1 Main Street\r" +
+         "01/02/70\r" + "Norway\r" + "Oslo\r" + "NO\r" + "Night Owl\r" + "555-0100\r" +
+         "OwlBoard\r" + "\r" + "24h\r" + "555-0101\r" + "Tern Mailer\r" + "33600\r" + "V34,V42B\r" +
+         "OwlNet\r" + "\r" + "LanNet\r" + "Y\r";
+}
 
 std::string Record(const std::string& real_name) {
   return "tarsel app v2.0 by Fennick Marr\r\n"

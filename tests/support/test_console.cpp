@@ -24,6 +24,12 @@ void TestConsole::CheckBreak() {
   if (options_.ctrl_break_ends_program) keyboard_.KeyPressed();
 }
 
+platform::EndSignal TestConsole::TakeEndSignal() {
+  const platform::EndSignal signal = end_signal_;
+  end_signal_ = platform::EndSignal::kNone;
+  return signal;
+}
+
 std::string TestConsole::RowText(int row) const {
   std::string text;
   for (int column = 1; column <= platform::Screen::kColumns; ++column) {

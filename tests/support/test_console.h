@@ -25,6 +25,13 @@ class TestConsole : public platform::Console {
   void Flush() override;
   void CheckBreak() override;
   void Shutdown() override { shut_down_ = true; }
+  void NoteEndSignals() override { noting_end_signals_ = true; }
+  platform::EndSignal TakeEndSignal() override;
+
+  // A signal as the terminal console notes it, handed over by the next TakeEndSignal.
+  void Signal(platform::EndSignal signal) { end_signal_ = signal; }
+  // The program has asked for end signals to be noted.
+  bool NotingEndSignals() const { return noting_end_signals_; }
 
   ScriptedKeyInput& Keys() { return keys_; }
 
@@ -42,6 +49,8 @@ class TestConsole : public platform::Console {
   platform::Console* previous_;
   int flushes_ = 0;
   bool shut_down_ = false;
+  bool noting_end_signals_ = false;
+  platform::EndSignal end_signal_ = platform::EndSignal::kNone;
 };
 
 }  // namespace test_support

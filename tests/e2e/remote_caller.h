@@ -1,0 +1,77 @@
+// tarselapp run as a BBS runs it for a caller on a socket: the caller's connection handed over as
+// descriptor 3 (DOOR_COM1=fd:3), the sysop's console a pipe that never brings a key and standard
+// output a file in the door's directory. What the caller receives is replayed into a screen as the
+// caller's terminal (PC character set) would show it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tests/support/vt_replay.h"
+
+namespace e2e {
+
+// A DOOR.SYS of 52 lines for COM1 at 38400, the caller John Smith; `graphics` is line 20 ("GR"
+// for ANSI, "NG" for plain text).
+std::string CallerDoorSys(const std::string& graphics);
+
+// The keys of a whole form with an e-mail address, from the first question to the hub.
+std::string FormKeys(const std::string& real_name);
+
+class RemoteCaller {
+ public:
+  RemoteCaller() = default;
+  RemoteCaller(const RemoteCaller&) = delete;
+  RemoteCaller& operator=(const RemoteCaller&) = delete;
+  // A door still running is killed.
+  ~RemoteCaller();
+
+  // Where the sysop's console is: a pipe that never brings a key with standard output a file, or a
+  // terminal (a pseudo-terminal) that nobody reads, as a BBS console nobody drains.
+  enum class SysopConsole { kPipeAndFile, kUnreadTerminal };
+
+  // Starts the program; false (with the reason in Error()) when it cannot start.
+  bool Start(const std::string& program, const std::string& directory,
+             SysopConsole console = SysopConsole::kPipeAndFile);
+  const std::string& Error() const { return error_; }
+  pid_t Pid() const { return child_; }
+
+  // Reads what the door sends until the caller's screen shows `text`; false on time-out.
+  bool WaitForScreen(std::string_view text,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(15));
+  // Reads until the bytes received after the first `since` contain `text`; false on time-out. For
+  // a caller without ANSI, whose screen is never cleared.
+  bool WaitForReceived(std::string_view text, size_t since,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+  void Type(std::string_view keys);
+  // The caller hangs up: the connection is closed from this side.
+  void HangUp();
+  // The caller's program stops taking what arrives (it has shut its receiving side down).
+  void StopReading();
+
+  // Reads on until the door's end of the connection is gone, then waits for the program's end:
+  // its exit code, or nothing on time-out or when a signal ended it.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+  // Every byte the caller received.
+  const std::string& Received() const { return received_; }
+  std::string Screen() const { return screen_.Text(); }
+
+ private:
+  // One read of what has come; false at the end of the connection or at the deadline.
+  bool ReadSome(std::chrono::steady_clock::time_point deadline);
+
+  pid_t child_ = -1;
+  int caller_ = -1;
+  int sysop_keys_ = -1;  // the pipe's writing end, or the terminal's master
+  std::string error_;
+  std::string received_;
+  test_support::VtReplay screen_{80, 25, test_support::VtReplay::Encoding::kCp437};
+};
+
+}  // namespace e2e
