@@ -13,6 +13,8 @@ namespace {
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
+// A reader that has stopped taking lines must not hold the program up for longer.
+constexpr int kWriteLimitMs = 1000;
 
 // openlog() keeps the pointer it is given: the name lives as long as the process.
 std::string& DiagnosticName() {
@@ -27,6 +29,15 @@ dev_t TerminalOf(int fd) {
   return status.st_rdev;
 }
 
+void WriteBounded(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::optional<size_t> taken = WriteWaiting(fd, bytes);
+    if (!taken) return;
+    bytes.remove_prefix(*taken);
+    if (*taken == 0 && !WaitUntilWritable(fd, kWriteLimitMs)) return;
+  }
+}
+
 class ProcessDiagnostics final : public Diagnostics {
  public:
   void SystemLog(std::string_view line) override {
@@ -38,7 +49,7 @@ class ProcessDiagnostics final : public Diagnostics {
   }
 
   void StandardError(std::string_view line) override {
-    WriteAll(kStandardError, DiagnosticName() + ": " + std::string(line) + "\n");
+    WriteBounded(kStandardError, DiagnosticName() + ": " + std::string(line) + "\n");
   }
 
   bool StandardErrorSharesATerminal() override {
@@ -47,7 +58,7 @@ class ProcessDiagnostics final : public Diagnostics {
            (error == TerminalOf(kStandardInput) || error == TerminalOf(kStandardOutput));
   }
 
-  void StandardOutput(std::string_view bytes) override { WriteAll(kStandardOutput, bytes); }
+  void StandardOutput(std::string_view bytes) override { WriteBounded(kStandardOutput, bytes); }
 
  private:
   bool opened_ = false;

@@ -150,9 +150,10 @@ BbsNode::Launch MaximusOption(const Board& board, const std::string& arguments,
 
 // How the BBS tells the door that the caller has gone.
 enum class HangUp {
-  kSignal,          // SIGHUP to the door, the line left open
-  kCloseLine,       // the caller's line closed: a pseudo-terminal hangs up, a socket ends
-  kCloseAndSignal,  // both
+  kSignal,             // SIGHUP to the door, the line left open
+  kCloseLine,          // the caller's line closed: a pseudo-terminal hangs up, a socket ends
+  kCloseAndSignal,     // both
+  kCloseAndTerminate,  // the line closed and SIGTERM, which SIGKILL follows soon
 };
 
 struct BbsCase {
@@ -321,7 +322,8 @@ const BbsCase kCases[] = {
        launch.socket_descriptor = 12;
        return launch;
      },
-     "DOOR32.SYS", HangUp::kCloseLine, 0ms, true},
+     // Maximus's code sends SIGTERM when it sees the caller gone (and SIGKILL 250 ms later).
+     "DOOR32.SYS", HangUp::kCloseAndTerminate, 0ms, true},
 };
 
 class BbsLaunchTest : public ::testing::TestWithParam<BbsCase> {
@@ -395,7 +397,8 @@ TEST_P(BbsLaunchTest, ACallerWhoHangsUpInTheFormLeavesNothingFiled) {
 
   const HangUp hang_up = GetParam().hang_up;
   if (hang_up != HangUp::kSignal) node_.CloseCallerLine();
-  if (hang_up != HangUp::kCloseLine) node_.Signal(SIGHUP);
+  if (hang_up == HangUp::kSignal || hang_up == HangUp::kCloseAndSignal) node_.Signal(SIGHUP);
+  if (hang_up == HangUp::kCloseAndTerminate) node_.Signal(SIGTERM);
 
   // Every board waits a little before it kills the door; 5 seconds is Synchronet's wait.
   EXPECT_EQ(node_.WaitForExit(5s), 0) << node_.Screen() << node_.Log();
