@@ -57,9 +57,13 @@ class SocketLine final : public CallerLine {
 
   void WaitUntilSent(uint32_t stall_limit_ms) override {
     // The send queue holds what the other side has not yet acknowledged (taken, on a local
-    // socket).
+    // socket). A connection that was reset, or closed both ways, keeps counting what it can no
+    // longer send.
     WaitForEmptyQueue(
         [this]() -> std::optional<int> {
+          pollfd state{output_, 0, 0};
+          if (::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR)))
+            return std::nullopt;
           int queued = 0;
           if (::ioctl(output_, SIOCOUTQ, &queued) != 0) return std::nullopt;
           return queued;

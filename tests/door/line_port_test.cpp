@@ -286,6 +286,22 @@ TEST(LinePortSocketTest, ATcpConnectionIsOwnedAndClosedAtTheEnd) {
   EXPECT_TRUE(SeesEnd(door_socket.get()));
 }
 
+TEST(LinePortSocketTest, DrainingGivesUpAtOnceOnAConnectionTheCallerReset) {
+  LoopbackListener bbs;
+  LinePort port = PortAt("tcp:127.0.0.1:" + std::to_string(bbs.port) + ",raw");
+  ASSERT_TRUE(port.PortOpen());
+  OwnedFd caller = bbs.Accept();
+  caller.Close();
+  // The caller's system answers what arrives after the close with a reset.
+  port.PortSend("\x1b[0m");
+  port.PortFlush();
+  ::poll(nullptr, 0, 50);
+  const auto start = std::chrono::steady_clock::now();
+  port.PortDrain();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  port.PortClose();
+}
+
 TEST(LinePortSocketTest, AUnixSocketConnectionSpeaksTelnetUnlessRawAndIsClosedAtTheEnd) {
   struct Case {
     std::string suffix;

@@ -400,8 +400,9 @@ TEST_P(BbsLaunchTest, ACallerWhoHangsUpInTheFormLeavesNothingFiled) {
   if (hang_up == HangUp::kSignal || hang_up == HangUp::kCloseAndSignal) node_.Signal(SIGHUP);
   if (hang_up == HangUp::kCloseAndTerminate) node_.Signal(SIGTERM);
 
-  // Every board waits a little before it kills the door; 5 seconds is Synchronet's wait.
-  EXPECT_EQ(node_.WaitForExit(5s), 0) << node_.Screen() << node_.Log();
+  // Boards wait from a quarter of a second (Maximus-NG) to 5 seconds (Synchronet) before they
+  // kill the door; a door that waits out its line's stall limit (3 seconds) is too slow.
+  EXPECT_EQ(node_.WaitForExit(2s), 0) << node_.Screen() << node_.Log();
   EXPECT_EQ(board_.DoorFile("APPS.TXT"), "");
   EXPECT_EQ(board_.DoorFile("APP.LOG").find("applied"), std::string::npos);
 }
