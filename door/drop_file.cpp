@@ -119,11 +119,13 @@ uint8_t DorinfoGraphics(uint8_t kind) {
 // DORINFO1.DEF, which several BBSes write on every node.
 std::vector<std::string> DorinfoNames(uint8_t node) {
   std::vector<std::string> numbers = {WordToText(node)};
-  if (node >= 10 && node <= 15)
+  if (node >= 10 && node <= 15) {
     numbers.push_back(std::string(1, static_cast<char>('A' + node - 10)));
+  }
   if (node == 10) numbers.push_back("0");
-  if (node >= 11 && node <= 36)
+  if (node >= 11 && node <= 36) {
     numbers.push_back(std::string(1, static_cast<char>('a' + node - 11)));
+  }
   numbers.push_back("1");
   std::vector<std::string> names;
   for (const std::string& number : numbers) {

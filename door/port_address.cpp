@@ -52,6 +52,22 @@ std::optional<PortAddress> TcpAddress(std::string_view text) {
   return address;
 }
 
+// The DOOR_COM<n> variables that are set, with their values.
+std::vector<LineSetting> PortVariables() {
+  std::vector<LineSetting> settings;
+  for (const std::string& name : platform::EnvironmentNames()) {
+    if (!StartsWith(name, kVariablePrefix)) continue;
+    if (!DecimalNumber(std::string_view(name).substr(kVariablePrefix.size()), 1 << 20)) continue;
+    settings.push_back({name, platform::EnvironmentValue(name).value_or("")});
+  }
+  return settings;
+}
+
+bool NamesStandardIo(std::string_view text) {
+  std::optional<PortAddress> address = ParsePortAddress(text);
+  return address && address->kind == PortAddress::Kind::kStdio;
+}
+
 }  // namespace
 
 std::optional<PortAddress> ParsePortAddress(std::string_view text) {
@@ -120,26 +136,6 @@ LineSetting FindLineSetting(int port_number, const std::optional<std::string>& l
   }
   return {variable, *named};
 }
-
-namespace {
-
-// The DOOR_COM<n> variables that are set, with their values.
-std::vector<LineSetting> PortVariables() {
-  std::vector<LineSetting> settings;
-  for (const std::string& name : platform::EnvironmentNames()) {
-    if (!StartsWith(name, kVariablePrefix)) continue;
-    if (!DecimalNumber(std::string_view(name).substr(kVariablePrefix.size()), 1 << 20)) continue;
-    settings.push_back({name, platform::EnvironmentValue(name).value_or("")});
-  }
-  return settings;
-}
-
-bool NamesStandardIo(std::string_view text) {
-  std::optional<PortAddress> address = ParsePortAddress(text);
-  return address && address->kind == PortAddress::Kind::kStdio;
-}
-
-}  // namespace
 
 bool CallerOnStandardIo(const std::optional<std::string>& line_option) {
   if (line_option) return NamesStandardIo(*line_option);
