@@ -9,7 +9,17 @@ namespace door {
 namespace {
 
 constexpr std::string_view kVariablePrefix = "DOOR_COM";
-constexpr std::string_view kRawOption = ",raw";
+
+// The suffixes after a line's form, each a switch of the address.
+struct Suffix {
+  std::string_view text;
+  bool PortAddress::*flag;
+};
+constexpr Suffix kSuffixes[] = {
+    {",raw", &PortAddress::raw},
+    {",telnet", &PortAddress::telnet},
+    {",utf8", &PortAddress::utf8},
+};
 
 // Plain decimal digits, nothing else, no more than `maximum`.
 std::optional<int> DecimalNumber(std::string_view text, int maximum) {
@@ -49,32 +59,43 @@ std::optional<PortAddress> TcpAddress(std::string_view text) {
   return address;
 }
 
+// The form without its suffixes.
+std::optional<PortAddress> LineForm(std::string_view text) {
+  if (StartsWith(text, "/"))
+    return PortAddress{.kind = PortAddress::Kind::kDevice, .path = std::string(text)};
+  if (text == "stdio") return PortAddress{.kind = PortAddress::Kind::kStdio};
+  if (StartsWith(text, "fd:")) {
+    std::optional<int> fd = DecimalNumber(text.substr(3), 1 << 20);
+    if (!fd) return std::nullopt;
+    return PortAddress{.kind = PortAddress::Kind::kDescriptor, .descriptor = *fd};
+  }
+  if (StartsWith(text, "tcp:")) return TcpAddress(text.substr(4));
+  if (StartsWith(text, "listen:")) {
+    std::optional<uint16_t> port = TcpPort(text.substr(7));
+    if (!port) return std::nullopt;
+    return PortAddress{.kind = PortAddress::Kind::kListen, .port = *port};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PortAddress> ParsePortAddress(std::string_view text) {
-  // A device path is taken whole: only sockets know ",raw".
-  if (StartsWith(text, "/"))
-    return PortAddress{.kind = PortAddress::Kind::kDevice, .path = std::string(text)};
-  bool raw = false;
-  if (text.size() > kRawOption.size() && text.ends_with(kRawOption)) {
-    raw = true;
-    text.remove_suffix(kRawOption.size());
-  }
-  std::optional<PortAddress> address;
-  if (text == "stdio") {
-    address = PortAddress{.kind = PortAddress::Kind::kStdio};
-  } else if (StartsWith(text, "fd:")) {
-    if (std::optional<int> fd = DecimalNumber(text.substr(3), 1 << 20)) {
-      address = PortAddress{.kind = PortAddress::Kind::kDescriptor, .descriptor = *fd};
-    }
-  } else if (StartsWith(text, "tcp:")) {
-    address = TcpAddress(text.substr(4));
-  } else if (StartsWith(text, "listen:")) {
-    if (std::optional<uint16_t> port = TcpPort(text.substr(7))) {
-      address = PortAddress{.kind = PortAddress::Kind::kListen, .port = *port};
+  PortAddress suffixes;
+  for (bool peeled = true; peeled;) {
+    peeled = false;
+    for (const Suffix& suffix : kSuffixes) {
+      if (text.size() <= suffix.text.size() || !text.ends_with(suffix.text)) continue;
+      if (suffixes.*suffix.flag) return std::nullopt;
+      suffixes.*suffix.flag = true;
+      text.remove_suffix(suffix.text.size());
+      peeled = true;
     }
   }
-  if (address) address->raw = raw;
+  if (suffixes.raw && suffixes.telnet) return std::nullopt;
+  std::optional<PortAddress> address = LineForm(text);
+  if (!address) return std::nullopt;
+  for (const Suffix& suffix : kSuffixes) (*address).*suffix.flag = suffixes.*suffix.flag;
   return address;
 }
 
