@@ -2,6 +2,8 @@
 // filter must make the same of it however it is cut.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,21 @@ inline std::vector<Chunking> Chunkings(std::string_view bytes) {
     ways.push_back({"cut after " + std::to_string(cut), {bytes.substr(0, cut), bytes.substr(cut)}});
   }
   return ways;
+}
+
+// Feeds `bytes` to a new `Filter` in each of its chunkings, a chunk at a time through
+// `feed(filter, chunk, out)`, and lists the chunkings whose result is not `expected`, with that
+// result; empty when every one gives `expected`.
+template <typename Filter, typename Feed>
+std::string ChunkingsNotGiving(std::string_view bytes, std::string_view expected, Feed feed) {
+  std::string failures;
+  for (const Chunking& way : Chunkings(bytes)) {
+    Filter filter;
+    std::string out;
+    for (std::string_view chunk : way.chunks) feed(filter, chunk, out);
+    if (out != expected) failures += way.what + ": " + testing::PrintToString(out) + "\n";
+  }
+  return failures;
 }
 
 }  // namespace door_test

@@ -33,12 +33,11 @@ TEST(CrNulFilterTest, TheNulOfACrNulIsDroppedAndEveryOtherByteKept) {
   };
   for (const FilterCase& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const Chunking& way : Chunkings(c.arriving)) {
-      door::CrNulFilter filter;
-      std::string data;
-      for (std::string_view chunk : way.chunks) filter.Receive(chunk, data);
-      EXPECT_EQ(data, c.data) << way.what;
-    }
+    EXPECT_EQ(
+        ChunkingsNotGiving<door::CrNulFilter>(c.arriving, c.data,
+                                              [](auto& filter, std::string_view chunk,
+                                                 std::string& out) { filter.Receive(chunk, out); }),
+        "");
   }
 }
 

@@ -80,12 +80,10 @@ TEST(Utf8DecoderTest, CharactersBecomePcBytesAndWhatIsNotUtf8BecomesAQuestionMar
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const Chunking& way : Chunkings(c.bytes)) {
-      Utf8Decoder decoder;
-      std::string out;
-      for (std::string_view chunk : way.chunks) decoder.Decode(chunk, out);
-      EXPECT_EQ(out, c.cp437) << way.what;
-    }
+    EXPECT_EQ(ChunkingsNotGiving<Utf8Decoder>(c.bytes, c.cp437,
+                                              [](auto& filter, std::string_view chunk,
+                                                 std::string& out) { filter.Decode(chunk, out); }),
+              "");
   }
 }
 

@@ -74,12 +74,10 @@ TEST(Utf8EncoderTest, EscapeSequencesPassAsTheyAreAndTheTextAroundThemIsEncoded)
   };
   for (const EncodeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const Chunking& way : Chunkings(c.text)) {
-      Utf8Encoder encoder;
-      std::string out;
-      for (std::string_view chunk : way.chunks) encoder.Encode(chunk, out);
-      EXPECT_EQ(out, c.utf8) << way.what;
-    }
+    EXPECT_EQ(ChunkingsNotGiving<Utf8Encoder>(c.text, c.utf8,
+                                              [](auto& filter, std::string_view chunk,
+                                                 std::string& out) { filter.Encode(chunk, out); }),
+              "");
   }
 }
 
