@@ -59,43 +59,47 @@ std::optional<PortAddress> TcpAddress(std::string_view text) {
   return address;
 }
 
-// The form without its suffixes.
-std::optional<PortAddress> LineForm(std::string_view text) {
-  if (StartsWith(text, "/"))
-    return PortAddress{.kind = PortAddress::Kind::kDevice, .path = std::string(text)};
-  if (text == "stdio") return PortAddress{.kind = PortAddress::Kind::kStdio};
-  if (StartsWith(text, "fd:")) {
-    std::optional<int> fd = DecimalNumber(text.substr(3), 1 << 20);
-    if (!fd) return std::nullopt;
-    return PortAddress{.kind = PortAddress::Kind::kDescriptor, .descriptor = *fd};
+// Takes the suffixes off the end of `text`: their switches, or nullopt when one is there twice
+// or two contradict each other.
+std::optional<PortAddress> TakeSuffixes(std::string_view& text) {
+  PortAddress switches;
+  for (bool taken = true; taken;) {
+    taken = false;
+    for (const Suffix& suffix : kSuffixes) {
+      if (text.size() <= suffix.text.size() || !text.ends_with(suffix.text)) continue;
+      if (switches.*suffix.flag) return std::nullopt;
+      switches.*suffix.flag = true;
+      text.remove_suffix(suffix.text.size());
+      taken = true;
+    }
   }
-  if (StartsWith(text, "tcp:")) return TcpAddress(text.substr(4));
-  if (StartsWith(text, "listen:")) {
-    std::optional<uint16_t> port = TcpPort(text.substr(7));
-    if (!port) return std::nullopt;
-    return PortAddress{.kind = PortAddress::Kind::kListen, .port = *port};
-  }
-  return std::nullopt;
+  if (switches.raw && switches.telnet) return std::nullopt;
+  return switches;
 }
 
 }  // namespace
 
 std::optional<PortAddress> ParsePortAddress(std::string_view text) {
-  PortAddress suffixes;
-  for (bool peeled = true; peeled;) {
-    peeled = false;
-    for (const Suffix& suffix : kSuffixes) {
-      if (text.size() <= suffix.text.size() || !text.ends_with(suffix.text)) continue;
-      if (suffixes.*suffix.flag) return std::nullopt;
-      suffixes.*suffix.flag = true;
-      text.remove_suffix(suffix.text.size());
-      peeled = true;
+  const std::optional<PortAddress> switches = TakeSuffixes(text);
+  if (!switches) return std::nullopt;
+  std::optional<PortAddress> address;
+  if (StartsWith(text, "/")) {
+    address = PortAddress{.kind = PortAddress::Kind::kDevice, .path = std::string(text)};
+  } else if (text == "stdio") {
+    address = PortAddress{.kind = PortAddress::Kind::kStdio};
+  } else if (StartsWith(text, "fd:")) {
+    if (std::optional<int> fd = DecimalNumber(text.substr(3), 1 << 20)) {
+      address = PortAddress{.kind = PortAddress::Kind::kDescriptor, .descriptor = *fd};
+    }
+  } else if (StartsWith(text, "tcp:")) {
+    address = TcpAddress(text.substr(4));
+  } else if (StartsWith(text, "listen:")) {
+    if (std::optional<uint16_t> port = TcpPort(text.substr(7))) {
+      address = PortAddress{.kind = PortAddress::Kind::kListen, .port = *port};
     }
   }
-  if (suffixes.raw && suffixes.telnet) return std::nullopt;
-  std::optional<PortAddress> address = LineForm(text);
   if (!address) return std::nullopt;
-  for (const Suffix& suffix : kSuffixes) (*address).*suffix.flag = suffixes.*suffix.flag;
+  for (const Suffix& suffix : kSuffixes) (*address).*suffix.flag = (*switches).*suffix.flag;
   return address;
 }
 
