@@ -62,7 +62,12 @@ bool LinePort::PortOpen() {
   line_ = OpenLine(address_, rate_);
   if (line_ == nullptr) return false;
   input_ended_ = gone_ = dropped_ = false;
-  if (line_->IsSocket() && !address_.raw) {
+  cr_nul_ = CrNulFilter();
+  if (address_.utf8) {
+    to_utf8_.emplace();
+    from_utf8_.emplace();
+  }
+  if (address_.telnet || (line_->IsSocket() && !address_.raw)) {
     // A caller accepted here has nobody else to negotiate with.
     telnet_.emplace(address_.kind == PortAddress::Kind::kListen ? TelnetFilter::Role::kServer
                                                                 : TelnetFilter::Role::kRelayed);
@@ -81,6 +86,8 @@ void LinePort::PortClose() {
   line_.reset();
   telnet_.reset();
   double_iac_ = false;
+  to_utf8_.reset();
+  from_utf8_.reset();
   received_.clear();
   read_position_ = 0;
 }
@@ -106,6 +113,11 @@ void LinePort::PortDrain() {
 // The writer sends ordinary characters one call each: such a byte costs a store. Full blocks go
 // to the line at once, as far as it takes them.
 void LinePort::PortSend(std::string_view text) {
+  if (to_utf8_) {
+    encoded_.clear();
+    to_utf8_->Encode(text, encoded_);
+    text = encoded_;
+  }
   if (!double_iac_) {
     Queue(text);
   } else {
@@ -184,13 +196,16 @@ void LinePort::Receive() {
   std::string bytes;
   if (!line_->ReadWaiting(bytes)) input_ended_ = gone_ = true;
   if (bytes.empty()) return;
-  if (!telnet_) {
-    received_ += bytes;
-    return;
+  std::string filtered;
+  std::string& data = from_utf8_ ? filtered : received_;
+  if (telnet_) {
+    std::string answers;
+    telnet_->Receive(bytes, data, answers);
+    Queue(answers);
+  } else {
+    cr_nul_.Receive(bytes, data);
   }
-  std::string answers;
-  telnet_->Receive(bytes, received_, answers);
-  Queue(answers);
+  if (from_utf8_) from_utf8_->Decode(filtered, received_);
 }
 
 void LinePort::Queue(std::string_view bytes) {

@@ -2,7 +2,11 @@
 // or a socket (see door/port_address.h). It keeps a transmit buffer as a FOSSIL driver does: the
 // bytes given to PortSend are gathered and go out in blocks when the buffer is full, when the door
 // waits or pauses (PortFlush), or at PortDrain; a receive buffer holds what one read brought
-// beyond the byte asked for. A socket speaks telnet unless the address says ",raw".
+// beyond the byte asked for. A socket speaks telnet unless the address says ",raw", any other
+// line when it says ",telnet"; a line without telnet drops the NUL of a CR NUL (see
+// door/cr_nul_filter.h). With ",utf8" the caller's terminal speaks UTF-8 (door/utf8_encoder.h,
+// door/utf8_decoder.h): on the way out the encoding comes before telnet's FFh doubling, on the
+// way in after telnet's commands are taken out. The door's own telnet answers go out as they are.
 //
 // Nothing here waits for a line that does not take its output: what it cannot take stays queued,
 // in order, and the door's waits sleep until it has room. Once more than kQueueLimit is queued,
@@ -15,9 +19,12 @@
 #include <optional>
 #include <string>
 
+#include "door/cr_nul_filter.h"
 #include "door/port.h"
 #include "door/port_address.h"
 #include "door/telnet_filter.h"
+#include "door/utf8_decoder.h"
+#include "door/utf8_encoder.h"
 #include "platform/caller_line.h"
 
 namespace door {
@@ -86,6 +93,10 @@ class LinePort : public Port {
   std::unique_ptr<platform::CallerLine> line_;
   std::optional<TelnetFilter> telnet_;
   bool double_iac_ = false;  // telnet: FFh goes out twice
+  CrNulFilter cr_nul_;       // without telnet
+  std::optional<Utf8Encoder> to_utf8_;
+  std::optional<Utf8Decoder> from_utf8_;
+  std::string encoded_;  // what PortSend's text became in UTF-8
   std::string received_;
   size_t read_position_ = 0;
   std::string outgoing_;  // the transmit queue, sent from outgoing_start_ on

@@ -12,7 +12,17 @@ namespace door {
 namespace {
 
 constexpr std::string_view kVariablePrefix = "DOOR_COM";
-constexpr std::string_view kRawOption = ",raw";
+
+// The suffixes after a line's form, each a switch of the address.
+struct Suffix {
+  std::string_view text;
+  bool PortAddress::*flag;
+};
+constexpr Suffix kSuffixes[] = {
+    {",raw", &PortAddress::raw},
+    {",telnet", &PortAddress::telnet},
+    {",utf8", &PortAddress::utf8},
+};
 
 // Plain decimal digits, nothing else, no more than `maximum`.
 std::optional<int> DecimalNumber(std::string_view text, int maximum) {
@@ -52,6 +62,24 @@ std::optional<PortAddress> TcpAddress(std::string_view text) {
   return address;
 }
 
+// Takes the suffixes off the end of `text`: their switches, or nullopt when one is there twice
+// or two contradict each other.
+std::optional<PortAddress> TakeSuffixes(std::string_view& text) {
+  PortAddress switches;
+  for (bool taken = true; taken;) {
+    taken = false;
+    for (const Suffix& suffix : kSuffixes) {
+      if (text.size() <= suffix.text.size() || !text.ends_with(suffix.text)) continue;
+      if (switches.*suffix.flag) return std::nullopt;
+      switches.*suffix.flag = true;
+      text.remove_suffix(suffix.text.size());
+      taken = true;
+    }
+  }
+  if (switches.raw && switches.telnet) return std::nullopt;
+  return switches;
+}
+
 // The DOOR_COM<n> variables that are set, with their values.
 std::vector<LineSetting> PortVariables() {
   std::vector<LineSetting> settings;
@@ -71,16 +99,12 @@ bool NamesStandardIo(std::string_view text) {
 }  // namespace
 
 std::optional<PortAddress> ParsePortAddress(std::string_view text) {
-  // A device path is taken whole: only sockets know ",raw".
-  if (StartsWith(text, "/"))
-    return PortAddress{.kind = PortAddress::Kind::kDevice, .path = std::string(text)};
-  bool raw = false;
-  if (text.size() > kRawOption.size() && text.ends_with(kRawOption)) {
-    raw = true;
-    text.remove_suffix(kRawOption.size());
-  }
+  const std::optional<PortAddress> switches = TakeSuffixes(text);
+  if (!switches) return std::nullopt;
   std::optional<PortAddress> address;
-  if (text == "stdio") {
+  if (StartsWith(text, "/")) {
+    address = PortAddress{.kind = PortAddress::Kind::kDevice, .path = std::string(text)};
+  } else if (text == "stdio") {
     address = PortAddress{.kind = PortAddress::Kind::kStdio};
   } else if (StartsWith(text, "fd:")) {
     if (std::optional<int> fd = DecimalNumber(text.substr(3), 1 << 20)) {
@@ -97,7 +121,8 @@ std::optional<PortAddress> ParsePortAddress(std::string_view text) {
       address = PortAddress{.kind = PortAddress::Kind::kListen, .port = *port};
     }
   }
-  if (address) address->raw = raw;
+  if (!address) return std::nullopt;
+  for (const Suffix& suffix : kSuffixes) (*address).*suffix.flag = (*switches).*suffix.flag;
   return address;
 }
 

@@ -7,7 +7,11 @@
 //   tcp:HOST:PORT                          a connection to a BBS's door socket
 //   unix:PATH                              a connection to a BBS's Unix-domain door socket
 //   listen:PORT                            one caller accepted on 127.0.0.1:PORT
-// A socket speaks telnet unless ",raw" follows the form (fd:3,raw).
+// Suffixes may follow any form, in any order, each once (fd:3,raw,utf8; stdio,telnet):
+//   ,raw      no telnet on a socket, which speaks it otherwise: a plain byte stream
+//   ,telnet   telnet on a line that is no socket (a BBS relaying the caller's raw telnet bytes)
+//   ,utf8     the caller's terminal speaks UTF-8: the door's PC characters go out as UTF-8, and
+//             what the caller types comes in as PC characters
 #pragma once
 
 #include <cstdint>
@@ -24,18 +28,21 @@ struct PortAddress {
   int descriptor = -1;    // kDescriptor
   std::string host = "";  // kTcp, without the brackets of an IPv6 address
   uint16_t port = 0;      // kTcp, kListen
-  bool raw = false;       // ",raw": bytes pass unchanged, no telnet
+  bool raw = false;       // ",raw": no telnet, even on a socket
+  bool telnet = false;    // ",telnet": telnet, also on a line that is no socket
+  bool utf8 = false;      // ",utf8": the caller's terminal speaks UTF-8
 
   bool operator==(const PortAddress&) const = default;
 };
 
-// nullopt when `text` is none of the forms.
+// nullopt when `text` is none of the forms, or a suffix is unknown, repeated, or contradicts
+// another (",raw,telnet"). A device path is the text before its suffixes, commas and all.
 std::optional<PortAddress> ParsePortAddress(std::string_view text);
 
 // The forms, for a message that names them.
 inline constexpr std::string_view kLineForms =
-    "a device path, fd:N, stdio, tcp:HOST:PORT, unix:PATH or listen:PORT (a socket form may end "
-    "in \",raw\")";
+    "a device path, fd:N, stdio, tcp:HOST:PORT, unix:PATH or listen:PORT, each with the suffixes "
+    "\",raw\", \",telnet\" or \",utf8\"";
 
 // "DOOR_COM1" for COM1.
 std::string PortVariableName(int com_number);

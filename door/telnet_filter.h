@@ -1,10 +1,10 @@
-// Telnet on the caller's socket, the receiving side: commands are taken out of what arrives (IAC
-// IAC is the byte FFh; CR NUL and CR LF, the two forms a telnet client sends for Enter, are a
-// single CR). The port doubles FFh in what it sends. A door that is itself the telnet server (it
-// accepted the caller) also negotiates: it offers to echo and to suppress go-ahead and asks the
-// client to suppress go-ahead too, which puts the client in character mode; every other option is
-// refused once. When a BBS hands the connection over, the BBS has negotiated already and nothing
-// is answered.
+// Telnet on the caller's line (a socket, or a line marked ",telnet"), the receiving side: commands
+// are taken out of what arrives (IAC IAC is the byte FFh; CR NUL and CR LF, the two forms a telnet
+// client sends for Enter, are a single CR). The port doubles FFh in what it sends. A door that is
+// itself the telnet server (it accepted the caller) also negotiates: it offers to echo and to
+// suppress go-ahead and asks the client to suppress go-ahead too, which puts the client in
+// character mode; every other option is refused once. When a BBS hands the connection over, the BBS
+// has negotiated already and nothing is answered.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -92,6 +93,23 @@ constexpr std::array<Utf8Glyph, 256> BuildUtf8Table() {
 
 constexpr std::array<Utf8Glyph, 256> kUtf8 = BuildUtf8Table();
 
+// Every glyph with its byte, ordered by code point, for the way back; 00h is left out, its blank
+// is the glyph of 20h.
+struct GlyphByte {
+  char32_t code_point;
+  uint8_t byte;
+};
+
+constexpr std::array<GlyphByte, 255> BuildGlyphBytes() {
+  std::array<GlyphByte, 255> table{};
+  for (int i = 1; i < 256; ++i) table[i - 1] = {kCodePoints[i], static_cast<uint8_t>(i)};
+  std::sort(table.begin(), table.end(),
+            [](const GlyphByte& a, const GlyphByte& b) { return a.code_point < b.code_point; });
+  return table;
+}
+
+constexpr std::array<GlyphByte, 255> kGlyphBytes = BuildGlyphBytes();
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t byte) {
@@ -101,6 +119,14 @@ char32_t Cp437ToUnicode(uint8_t byte) {
 std::string_view Cp437ToUtf8(uint8_t byte) {
   const Utf8Glyph& glyph = kUtf8[byte];
   return {glyph.bytes, glyph.size};
+}
+
+std::optional<uint8_t> Cp437FromUnicode(char32_t code_point) {
+  const auto found = std::lower_bound(
+      kGlyphBytes.begin(), kGlyphBytes.end(), code_point,
+      [](const GlyphByte& entry, char32_t wanted) { return entry.code_point < wanted; });
+  if (found == kGlyphBytes.end() || found->code_point != code_point) return std::nullopt;
+  return found->byte;
 }
 
 void AppendUtf8(char32_t code_point, std::string& out) {

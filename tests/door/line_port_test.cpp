@@ -62,6 +62,20 @@ struct WayCase {
   std::string door_sends, caller_receives;
 };
 
+void ExpectWayOnSocket(const WayCase& c) {
+  SocketPair pair;
+  LinePort port = PortOn(pair.door.get(), c.options);
+  ASSERT_TRUE(port.PortOpen());
+  WriteTo(pair.caller.get(), c.caller_sends);
+  EXPECT_EQ(DoorReceives(port, c.door_receives.size()), c.door_receives);
+  port.PortSend(c.door_sends);
+  port.PortFlush();
+  // The BBS negotiated on this connection: the door answers nothing, and sends nothing first.
+  EXPECT_EQ(ReadFor(pair.caller.get(), c.caller_receives.size()), c.caller_receives);
+  EXPECT_EQ(ReadWithin(pair.caller.get(), 50ms), "");
+  port.PortClose();
+}
+
 TEST(LinePortSocketTest, AHandedOverSocketSpeaksTelnetUnlessRaw) {
   // FFh at the end of a full buffer, and two of them in a row.
   const std::string across(LinePort::kTransmitBufferSize - 1, 'x');
@@ -75,7 +89,8 @@ TEST(LinePortSocketTest, AHandedOverSocketSpeaksTelnetUnlessRaw) {
        "b",
        "a\xFF\xFF"
        "b"},
-      {"raw", ",raw", "\xFF\xFD\x18hi\r\n\xFF\xFF\r\0x"s, "\xFF\xFD\x18hi\r\n\xFF\xFF\r\0x"s,
+      // Raw, all passes but the NUL of Enter.
+      {"raw", ",raw", "\xFF\xFD\x18hi\r\n\xFF\xFF\r\0x"s, "\xFF\xFD\x18hi\r\n\xFF\xFF\rx",
        "a\xFF"
        "b",
        "a\xFF"
@@ -83,17 +98,22 @@ TEST(LinePortSocketTest, AHandedOverSocketSpeaksTelnetUnlessRaw) {
   };
   for (const WayCase& c : cases) {
     SCOPED_TRACE(c.what);
-    SocketPair pair;
-    LinePort port = PortOn(pair.door.get(), c.options);
-    ASSERT_TRUE(port.PortOpen());
-    WriteTo(pair.caller.get(), c.caller_sends);
-    EXPECT_EQ(DoorReceives(port, c.door_receives.size()), c.door_receives);
-    port.PortSend(c.door_sends);
-    port.PortFlush();
-    // The BBS negotiated on this connection: the door answers nothing, and sends nothing first.
-    EXPECT_EQ(ReadFor(pair.caller.get(), c.caller_receives.size()), c.caller_receives);
-    EXPECT_EQ(ReadWithin(pair.caller.get(), 50ms), "");
-    port.PortClose();
+    ExpectWayOnSocket(c);
+  }
+}
+
+// The caller's terminal speaks UTF-8. Telnet's commands come out before the decoding, so one
+// inside a character does not cut it; FFh doubling comes after the encoding, which leaves no FFh.
+TEST(LinePortSocketTest, AUtf8CallerSeesTheGlyphsAndTypesPcCharacters) {
+  const WayCase cases[] = {
+      {"telnet", ",utf8", "\xE2\xFF\xF1\x95\x94\xC3\xA9\r\0\xFF\xFA\x1F\0\x50\0\x18\xFF\xF0z"s,
+       "\xC9\x82\rz", "\xC9\xFF\x1b[1;33m\x01\r\n", "╔\u00A0\x1b[1;33m☺\r\n"},
+      {"raw", ",raw,utf8", "\xC3\xA9\r\0\xFF\xFF"s, "\x82\r??", "\xC9\xFF\x1b[0m",
+       "╔\u00A0\x1b[0m"},
+  };
+  for (const WayCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectWayOnSocket(c);
   }
 }
 
@@ -351,6 +371,22 @@ TEST(LinePortSocketTest, AListeningDoorNegotiatesCharacterModeAndEcho) {
   EXPECT_TRUE(SeesEnd(client.get()));
 }
 
+TEST(LinePortSocketTest, TheDoorsOwnTelnetCommandsAreNotEncoded) {
+  const uint16_t tcp_port = FreeLoopbackPort();
+  LinePort port = PortAt("listen:" + std::to_string(tcp_port) + ",utf8");
+  std::future<bool> opened = std::async(std::launch::async, [&] { return port.PortOpen(); });
+  OwnedFd client = ConnectLoopback(tcp_port);
+  ASSERT_GE(client.get(), 0);
+  ASSERT_TRUE(opened.get());
+  EXPECT_EQ(ReadFor(client.get(), 9), "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03");
+  WriteTo(client.get(), "\xFF\xFD\x18q");
+  EXPECT_EQ(DoorReceives(port, 1), "q");
+  port.PortSend("\xB0");
+  port.PortFlush();
+  EXPECT_EQ(ReadFor(client.get(), 6), "\xFF\xFC\x18░");
+  port.PortClose();
+}
+
 TEST(LinePortSocketTest, APortInUseCannotBeListenedOn) {
   LoopbackListener other;
   LinePort port = PortAt("listen:" + std::to_string(other.port));
@@ -546,6 +582,120 @@ TEST(LinePortDeviceTest, DroppingDtrOnALineWithoutModemControlIsHarmless) {
   port.PortDrain();
   EXPECT_EQ(ReadFor(pty.master.get(), 5), "after");
   port.PortClose();
+}
+
+// ---- the caller's bytes on every kind of line ----
+
+// A line of each kind that the caller's bytes may come on without a socket's telnet, or with
+// telnet asked for by ",telnet".
+enum class LineKind { kRawSocket, kStdioPipes, kStdioTerminal, kDevice, kTerminalDescriptor };
+
+struct Traffic {
+  std::string door_got, caller_got;
+};
+
+// The caller sends `reads` one after the other, each only once the door has taken what the one
+// before it gave (`expected` of each read, so a CR and its NUL come in two reads); then the door
+// sends `door_sends`. Nothing is checked while standard I/O is swapped: the results come back.
+Traffic Exchange(LineKind kind, const std::string& suffix,
+                 const std::vector<std::pair<std::string, std::string>>& reads,
+                 const std::string& door_sends, size_t caller_count) {
+  Traffic traffic;
+  auto run = [&](LinePort& port, int caller_in, int caller_out) {
+    if (!port.PortOpen()) return;
+    for (const auto& [sent, expected] : reads) {
+      WriteTo(caller_out, sent);
+      traffic.door_got += DoorReceives(port, expected.size());
+    }
+    port.PortSend(door_sends);
+    port.PortFlush();
+    traffic.caller_got = ReadFor(caller_in, caller_count);
+    traffic.caller_got += ReadWithin(caller_in, 50ms);
+    port.PortClose();
+  };
+  switch (kind) {
+    case LineKind::kRawSocket: {
+      SocketPair pair;
+      LinePort port = PortOn(pair.door.get(), ",raw" + suffix);
+      run(port, pair.caller.get(), pair.caller.get());
+      break;
+    }
+    case LineKind::kStdioPipes: {
+      int to_door[2], from_door[2];
+      if (::pipe(to_door) != 0 || ::pipe(from_door) != 0) break;
+      OwnedFd door_in(to_door[0]), caller_out(to_door[1]), caller_in(from_door[0]),
+          door_out(from_door[1]);
+      StandardIoSwap swap(door_in.get(), door_out.get());
+      LinePort port = PortAt("stdio" + suffix);
+      run(port, caller_in.get(), caller_out.get());
+      break;
+    }
+    case LineKind::kStdioTerminal: {
+      PseudoTerminal pty;
+      OwnedFd slave(::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+      StandardIoSwap swap(slave.get(), slave.get());
+      LinePort port = PortAt("stdio" + suffix);
+      run(port, pty.master.get(), pty.master.get());
+      break;
+    }
+    case LineKind::kDevice: {
+      PseudoTerminal pty;
+      LinePort port = PortAt(pty.slave_path + suffix);
+      run(port, pty.master.get(), pty.master.get());
+      break;
+    }
+    case LineKind::kTerminalDescriptor: {
+      PseudoTerminal pty;
+      OwnedFd slave(::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+      LinePort port = PortOn(slave.get(), suffix);
+      run(port, pty.master.get(), pty.master.get());
+      break;
+    }
+  }
+  return traffic;
+}
+
+struct LineCase {
+  const char* what;
+  LineKind kind;
+};
+
+const LineCase kLinesWithoutTelnet[] = {
+    {"a raw socket", LineKind::kRawSocket},
+    {"standard I/O on pipes", LineKind::kStdioPipes},
+    {"standard I/O on a terminal", LineKind::kStdioTerminal},
+    {"a device", LineKind::kDevice},
+    {"a descriptor of a terminal", LineKind::kTerminalDescriptor},
+};
+
+TEST(LinePortLinesTest, WithoutTelnetTheNulOfACrNulIsDroppedAlsoAcrossReads) {
+  for (const LineCase& line : kLinesWithoutTelnet) {
+    SCOPED_TRACE(line.what);
+    const Traffic traffic = Exchange(
+        line.kind, "", {{"a\r\0b\0\r"s, "a\rb\0\r"s}, {"\0\xFF\r\n"s, "\xFF\r\n"}}, "x\xFF", 2);
+    EXPECT_EQ(traffic.door_got, "a\rb\0\r\xFF\r\n"s);
+    EXPECT_EQ(traffic.caller_got, "x\xFF");
+  }
+}
+
+// The BBS relays the caller's raw telnet stream (as on a pseudo-terminal): window size, Enter as
+// CR NUL and CR LF, FFh as IAC IAC, all as on a socket; nothing is answered.
+TEST(LinePortLinesTest, WithTelnetEveryLineTakesTheCommandsOutAsASocketDoes) {
+  const LineCase lines[] = {
+      {"standard I/O on pipes", LineKind::kStdioPipes},
+      {"standard I/O on a terminal", LineKind::kStdioTerminal},
+      {"a device", LineKind::kDevice},
+      {"a descriptor of a terminal", LineKind::kTerminalDescriptor},
+  };
+  for (const LineCase& line : lines) {
+    SCOPED_TRACE(line.what);
+    const Traffic traffic = Exchange(
+        line.kind, ",telnet",
+        {{"\xFF\xFA\x1F\0\x50\0\x18\xFF\xF0hi\r"s, "hi\r"}, {"\0\xFF\xFF\r\nP"s, "\xFF\rP"}},
+        "a\xFF", 3);
+    EXPECT_EQ(traffic.door_got, "hi\r\xFF\rP");
+    EXPECT_EQ(traffic.caller_got, "a\xFF\xFF");
+  }
 }
 
 }  // namespace

@@ -27,13 +27,31 @@ TEST(PortAddressTest, TheFormsOfALine) {
   const AddressCase cases[] = {
       {"/dev/ttyS0", PortAddress{.kind = Kind::kDevice, .path = "/dev/ttyS0"}},
       {"/dev/ttyUSB0", PortAddress{.kind = Kind::kDevice, .path = "/dev/ttyUSB0"}},
-      // A path is taken whole.
-      {"/dev/odd,raw", PortAddress{.kind = Kind::kDevice, .path = "/dev/odd,raw"}},
+      // A path is the text before its suffixes, commas and all.
+      {"/dev/odd,cooked", PortAddress{.kind = Kind::kDevice, .path = "/dev/odd,cooked"}},
+      {"/dev/odd,cooked,utf8",
+       PortAddress{.kind = Kind::kDevice, .path = "/dev/odd,cooked", .utf8 = true}},
+      {"/dev/ttyS0,raw", PortAddress{.kind = Kind::kDevice, .path = "/dev/ttyS0", .raw = true}},
+      {"/dev/ttyS0,telnet",
+       PortAddress{.kind = Kind::kDevice, .path = "/dev/ttyS0", .telnet = true}},
+      {"/dev/ttyUSB0,utf8,telnet",
+       PortAddress{.kind = Kind::kDevice, .path = "/dev/ttyUSB0", .telnet = true, .utf8 = true}},
       {"fd:3", PortAddress{.kind = Kind::kDescriptor, .descriptor = 3}},
       {"fd:0", PortAddress{.kind = Kind::kDescriptor, .descriptor = 0}},
       {"fd:3,raw", PortAddress{.kind = Kind::kDescriptor, .descriptor = 3, .raw = true}},
       {"stdio", PortAddress{.kind = Kind::kStdio}},
       {"stdio,raw", PortAddress{.kind = Kind::kStdio, .raw = true}},
+      {"stdio,telnet", PortAddress{.kind = Kind::kStdio, .telnet = true}},
+      {"stdio,utf8", PortAddress{.kind = Kind::kStdio, .utf8 = true}},
+      {"stdio,telnet,utf8", PortAddress{.kind = Kind::kStdio, .telnet = true, .utf8 = true}},
+      {"fd:3,utf8", PortAddress{.kind = Kind::kDescriptor, .descriptor = 3, .utf8 = true}},
+      // Suffixes in any order.
+      {"fd:3,raw,utf8",
+       PortAddress{.kind = Kind::kDescriptor, .descriptor = 3, .raw = true, .utf8 = true}},
+      {"fd:3,utf8,raw",
+       PortAddress{.kind = Kind::kDescriptor, .descriptor = 3, .raw = true, .utf8 = true}},
+      // Telnet on a socket is no change, but no error either.
+      {"fd:3,telnet", PortAddress{.kind = Kind::kDescriptor, .descriptor = 3, .telnet = true}},
       {"tcp:bbs.example.org:2323",
        PortAddress{.kind = Kind::kTcp, .host = "bbs.example.org", .port = 2323}},
       {"tcp:127.0.0.1:23,raw",
@@ -45,6 +63,11 @@ TEST(PortAddressTest, TheFormsOfALine) {
        PortAddress{.kind = Kind::kUnix, .path = "/home/bbs/e/1/scratch/wwivexec.sock"}},
       {"unix:e/1/Door Socket,raw",
        PortAddress{.kind = Kind::kUnix, .path = "e/1/Door Socket", .raw = true}},
+      {"unix:/run/bbs.sock,raw,utf8",
+       PortAddress{.kind = Kind::kUnix, .path = "/run/bbs.sock", .raw = true, .utf8 = true}},
+      {"listen:2323,utf8", PortAddress{.kind = Kind::kListen, .port = 2323, .utf8 = true}},
+      {"tcp:[::1]:23,utf8,raw",
+       PortAddress{.kind = Kind::kTcp, .host = "::1", .port = 23, .raw = true, .utf8 = true}},
       // What names no line.
       {"", std::nullopt},
       {"COM1", std::nullopt},
@@ -55,7 +78,19 @@ TEST(PortAddressTest, TheFormsOfALine) {
       {"fd:3x", std::nullopt},
       {"fd:3,cooked", std::nullopt},
       {",raw", std::nullopt},
+      {",utf8", std::nullopt},
       {"stdio,", std::nullopt},
+      {"stdio,utf8,", std::nullopt},
+      {"stdio,UTF8", std::nullopt},
+      {"stdio,utf-8", std::nullopt},
+      {"fd:3,utf8,cooked", std::nullopt},
+      {"fd:3,cooked,utf8", std::nullopt},
+      {"stdio utf8", std::nullopt},
+      // A suffix twice, and two that contradict each other.
+      {"fd:3,utf8,utf8", std::nullopt},
+      {"stdio,raw,utf8,raw", std::nullopt},
+      {"stdio,raw,telnet", std::nullopt},
+      {"/dev/ttyS0,telnet,raw", std::nullopt},
       {"tcp:host", std::nullopt},
       {"tcp::23", std::nullopt},
       {"tcp:host:0", std::nullopt},
@@ -171,9 +206,13 @@ TEST(PortVariablesTest, TheConsoleKeepsOffStandardIoOnlyWhenAVariableGivesItToTh
     bool caller_on_stdio;
   };
   const Case cases[] = {
-      {"DOOR_COM1", "fd:3", false},  {"DOOR_COM1", "/dev/ttyS0", false},
-      {"DOOR_COMX", "stdio", false}, {"DOOR_COM", "stdio", false},
-      {"DOOR_COM2", "stdio", true},  {"DOOR_COM12", "stdio,raw", true},
+      {"DOOR_COM1", "fd:3", false},
+      {"DOOR_COM1", "/dev/ttyS0", false},
+      {"DOOR_COMX", "stdio", false},
+      {"DOOR_COM", "stdio", false},
+      {"DOOR_COM2", "stdio", true},
+      {"DOOR_COM12", "stdio,raw", true},
+      {"DOOR_COM1", "stdio,telnet,utf8", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.value);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/pty_session.h"
@@ -16,9 +17,17 @@ namespace e2e {
 
 class DoorTerminal {
  public:
-  // Starts the program in `directory`; false (with the reason in Error()) when it cannot start.
+  // `encoding`: the character set the terminal shows what it receives in: UTF-8 for the sysop's
+  // terminal, the PC character set for a caller's that a BBS relays to the door's standard I/O.
+  explicit DoorTerminal(
+      test_support::VtReplay::Encoding encoding = test_support::VtReplay::Encoding::kUtf8)
+      : screen_(80, 25, encoding) {}
+
+  // Starts the program in `directory`, with `environment` set (or replaced) for it; false (with
+  // the reason in Error()) when it cannot start.
   bool Start(const std::string& program, const std::string& directory,
-             const std::vector<std::string>& arguments = {});
+             const std::vector<std::string>& arguments = {},
+             const std::vector<std::pair<std::string, std::string>>& environment = {});
   const std::string& Error() const { return session_.Error(); }
 
   // Waits until the screen shows `text` somewhere; false on time-out.
@@ -36,7 +45,7 @@ class DoorTerminal {
   void Replay();
 
   PtySession session_;
-  test_support::VtReplay screen_{80, 25};
+  test_support::VtReplay screen_;
   size_t replayed_ = 0;
 };
 

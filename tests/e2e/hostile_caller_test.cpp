@@ -52,7 +52,8 @@ struct Answer {
 using namespace std::string_literals;
 
 // In the order of the questions; the e-mail question between the handle and the address is
-// answered Yes.
+// answered Yes. A NUL right after the Enter of the answer before is the NUL of a telnet client's
+// Enter (CR NUL), and dropped.
 const Answer kAnswers[] = {
     {"../../../etc/passwd", "../../../etc/passwd"},        // real name
     {"\x1b]0;owned\x07", "]0;owned"},                      // handle: window title
@@ -67,7 +68,7 @@ const Answer kAnswers[] = {
     {"..\\..\\x", "..\\..\\x"},                            // software
     {"\x1b[2J\033c", "[2Jc"},                              // NUP: clear and reset
     {"\x07\x07\x07", ""},                                  // hours: bells
-    {"\0\0"s, "\0\0"s},                                    // mailer number
+    {"\0\0"s, "\0"s},                                      // mailer number: one is Enter's
     {"~/.profile\x7f\x7f", "~/.profile"},                  // mailer type
     {"\x1b]52", "]52"},                                    // baud
     {"\x1b]52;c;", "]52;c;"},                              // modem flags: clipboard

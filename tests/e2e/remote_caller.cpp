@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace e2e {
@@ -21,6 +23,20 @@ constexpr int kCallerDescriptor = 3;
 void Close(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
+}
+
+// One read of what `fd` has by `deadline`; nothing at the deadline or at the end.
+std::optional<std::string> ReadWithin(int fd, SteadyClock::time_point deadline) {
+  if (fd < 0) return std::nullopt;
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+  if (left.count() <= 0) return std::nullopt;
+  pollfd descriptor{fd, POLLIN, 0};
+  if (::poll(&descriptor, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+  char buffer[65536];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (n <= 0) return std::nullopt;
+  return std::string(buffer, static_cast<size_t>(n));
 }
 
 }  // namespace
@@ -53,7 +69,7 @@ RemoteCaller::~RemoteCaller() {
 }
 
 bool RemoteCaller::Start(const std::string& program, const std::string& directory,
-                         SysopConsole console) {
+                         SysopConsole console, const std::string& line) {
   int ends[2], keys[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0 ||
       ::pipe2(keys, O_CLOEXEC) != 0) {
@@ -63,19 +79,21 @@ bool RemoteCaller::Start(const std::string& program, const std::string& director
   caller_ = ends[0];
   sysop_keys_ = keys[1];
   int terminal = -1;
-  if (console == SysopConsole::kUnreadTerminal) {
+  if (console != SysopConsole::kPipeAndFile) {
     ::close(keys[0]);
     ::close(keys[1]);
     sysop_keys_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const winsize size{.ws_row = 25, .ws_col = 80, .ws_xpixel = 0, .ws_ypixel = 0};
     if (sysop_keys_ < 0 || ::grantpt(sysop_keys_) != 0 || ::unlockpt(sysop_keys_) != 0 ||
-        (terminal = ::open(::ptsname(sysop_keys_), O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+        (terminal = ::open(::ptsname(sysop_keys_), O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0 ||
+        ::ioctl(terminal, TIOCSWINSZ, &size) != 0) {
       error_ = "pseudo-terminal failed";
       return false;
     }
     keys[0] = terminal;
   }
   const std::string log = directory + "/door-output.txt";
-  std::vector<std::string> environment = {"DOOR_COM1=fd:" + std::to_string(kCallerDescriptor)};
+  std::vector<std::string> environment = {"DOOR_COM1=" + line};
   for (char** variable = environ; *variable != nullptr; ++variable) {
     if (std::string_view(*variable).starts_with("DOOR_COM")) continue;
     environment.emplace_back(*variable);
@@ -111,6 +129,17 @@ bool RemoteCaller::WaitForScreen(std::string_view text, std::chrono::millisecond
   const auto deadline = SteadyClock::now() + timeout;
   while (screen_.Text().find(text) == std::string::npos) {
     if (!ReadSome(deadline)) return false;
+  }
+  return true;
+}
+
+bool RemoteCaller::WaitForSysopScreen(std::string_view text, std::chrono::milliseconds timeout) {
+  const auto deadline = SteadyClock::now() + timeout;
+  while (sysop_screen_.Text().find(text) == std::string::npos) {
+    if (!ReadSysopSome(deadline)) return false;
+  }
+  // The rest of the picture follows the text within a moment.
+  while (ReadSysopSome(std::min(deadline, SteadyClock::now() + std::chrono::milliseconds(200)))) {
   }
   return true;
 }
@@ -157,17 +186,17 @@ std::optional<int> RemoteCaller::WaitForExit(std::chrono::milliseconds timeout) 
 }
 
 bool RemoteCaller::ReadSome(SteadyClock::time_point deadline) {
-  if (caller_ < 0) return false;
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-  if (left.count() <= 0) return false;
-  pollfd descriptor{caller_, POLLIN, 0};
-  if (::poll(&descriptor, 1, static_cast<int>(left.count())) <= 0) return false;
-  char buffer[65536];
-  const ssize_t n = ::read(caller_, buffer, sizeof buffer);
-  if (n <= 0) return false;
-  received_.append(buffer, static_cast<size_t>(n));
-  screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+  const std::optional<std::string> bytes = ReadWithin(caller_, deadline);
+  if (!bytes) return false;
+  received_ += *bytes;
+  screen_.Feed(*bytes);
+  return true;
+}
+
+bool RemoteCaller::ReadSysopSome(SteadyClock::time_point deadline) {
+  const std::optional<std::string> bytes = ReadWithin(sysop_keys_, deadline);
+  if (!bytes) return false;
+  sysop_screen_.Feed(*bytes);
   return true;
 }
 
