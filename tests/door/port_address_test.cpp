@@ -178,9 +178,9 @@ TEST(PortVariablesTest, ASettingThatNamesNoLineIsFoundBeforeTheSessionStarts) {
   const Case cases[] = {
       {{}, std::nullopt, std::nullopt},
       {{{"DOOR_COM1", "fd:3"}, {"DOOR_COM2", ""}}, std::nullopt, std::nullopt},
-      {{{"DOOR_COM1", "fd:3"}, {"DOOR_COM2", "stdio,telnet"}},
+      {{{"DOOR_COM1", "fd:3"}, {"DOOR_COM2", "stdio,teletype"}},
        std::nullopt,
-       "DOOR_COM2=stdio,telnet"},
+       "DOOR_COM2=stdio,teletype"},
       // Not a port variable: DOOR_COMX.
       {{{"DOOR_COMX", "nonsense"}}, std::nullopt, std::nullopt},
       // With /C the variables do not count.

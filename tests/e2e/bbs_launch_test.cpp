@@ -304,13 +304,16 @@ const BbsCase kCases[] = {
      "DOOR.SYS", HangUp::kCloseLine, 20s},
     {"MaximusXternRun",
      [](const Board& board, BbsNode&) {
-       // command "xtern_run": the pseudo-terminal has kernel defaults and no window size.
+       // command "xtern_run": the pseudo-terminal has kernel defaults and no window size, and
+       // the relay passes the caller's telnet stream on as it is.
        BbsNode::Launch launch = MaximusOption(
-           board, "cd /opt/tarsel && exec tarselapp /Cstdio /D/opt/maximus/run/tmp/node%K /N%k", 9);
+           board,
+           "cd /opt/tarsel && exec tarselapp /Cstdio,telnet /D/opt/maximus/run/tmp/node%K /N%k",
+           9);
        launch.columns = launch.rows = 0;
        return launch;
      },
-     "DOOR32.SYS", HangUp::kCloseLine},
+     "DOOR32.SYS", HangUp::kCloseLine, 0ms, true},
     {"MaximusXternDoor32",
      [](const Board& board, BbsNode&) {
        // command "xtern_door32": the session's Unix-domain socket is inherited at the number
