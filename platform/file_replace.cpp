@@ -29,12 +29,13 @@ bool NextLink(std::string& path, int* error) {
   if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
   char target[4096];
   ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-  if (length < 0 || size_t(length) == sizeof target) {
+  if (length <= 0 || size_t(length) == sizeof target) {
     *error = length < 0 ? LastError() : kPathNotFound;
     return false;
   }
   std::string next(target, size_t(length));
-  path = !next.empty() && next.front() == '/' ? next : DirectoryOf(path) + next;
+  if (next.front() != '/' && path.find('/') != std::string::npos) next = DirectoryOf(path) + next;
+  path = next;
   return true;
 }
 
