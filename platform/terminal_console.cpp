@@ -37,6 +37,8 @@ class TerminalConsole final : public Console {
     keyboard_.SetWaitHook([this] { Flush(); });
     keyboard_.SetWakeSource(&notice_);
     if (options.ctrl_break_ends_program) keyboard_.SetBreakHandler([this] { BreakProgram(*this); });
+    // Keys typed at a screen nobody can see are not taken: they could act on what is hidden.
+    keyboard_.SetAcceptCheck([this] { return !TooSmall(); });
   }
 
   Screen& GetScreen() override { return screen_; }
@@ -45,14 +47,7 @@ class TerminalConsole final : public Console {
   void Flush() override {
     CheckBreak();
     if (!draws_ || shut_down_) return;
-    if (notice_.TakeResize()) {
-      // Some terminals rewrap or clear on a resize: what they show is no longer known.
-      size_known_ = false;
-      message_shown_ = false;
-      renderer_.Invalidate();
-    }
-    if (!size_known_) MeasureTerminal();
-    if (too_small_) {
+    if (TooSmall()) {
       if (!message_shown_) {
         Send(SizeMessage());
         message_shown_ = true;
@@ -82,6 +77,21 @@ class TerminalConsole final : public Console {
   }
 
  private:
+  // True while the screen is drawn on a terminal too small for it, which then shows the size
+  // message instead. A resize is taken here, so that a key read after one is judged by the new
+  // size even before the next flush.
+  bool TooSmall() {
+    if (!draws_ || shut_down_) return false;
+    if (notice_.TakeResize()) {
+      // Some terminals rewrap or clear on a resize: what they show is no longer known.
+      size_known_ = false;
+      message_shown_ = false;
+      renderer_.Invalidate();
+    }
+    if (!size_known_) MeasureTerminal();
+    return too_small_;
+  }
+
   void MeasureTerminal() {
     winsize size{};
     size_known_ = true;
@@ -98,7 +108,9 @@ class TerminalConsole final : public Console {
 
   std::string SizeMessage() const {
     return "\x1b[0m\x1b[H\x1b[2JThis program needs a terminal of at least 80x25; this one is " +
-           std::to_string(columns_) + "x" + std::to_string(rows_) + ".";
+           std::to_string(columns_) + "x" + std::to_string(rows_) +
+           ".\r\nResize it to at least 80 columns and 25 rows to go on. Keys typed until then are "
+           "ignored.";
   }
 
   // Writes everything; a terminal that cannot be written to any more is not drawn on again.

@@ -5,11 +5,13 @@ namespace e2e {
 using Clock = std::chrono::steady_clock;
 
 bool DoorTerminal::Start(const std::string& program, const std::string& directory,
-                         const std::vector<std::string>& arguments) {
+                         const std::vector<std::string>& arguments, int columns, int rows) {
   PtySession::Options options;
   options.program = program;
   options.arguments = arguments;
   options.working_directory = directory;
+  options.columns = columns;
+  options.rows = rows;
   return session_.Start(options);
 }
 

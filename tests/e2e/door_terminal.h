@@ -17,14 +17,16 @@ namespace e2e {
 class DoorTerminal {
  public:
   // Starts the program in `directory`; false (with the reason in Error()) when it cannot start.
+  // The terminal has `columns` and `rows` (the screen is read as 80x25 whatever the terminal).
   bool Start(const std::string& program, const std::string& directory,
-             const std::vector<std::string>& arguments = {});
+             const std::vector<std::string>& arguments = {}, int columns = 80, int rows = 25);
   const std::string& Error() const { return session_.Error(); }
 
   // Waits until the screen shows `text` somewhere; false on time-out.
   bool WaitForScreen(std::string_view text,
                      std::chrono::milliseconds timeout = std::chrono::seconds(15));
   void Type(std::string_view keys) { session_.Write(keys); }
+  void Resize(int columns, int rows) { session_.Resize(columns, rows); }
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
   // The screen as it stands, rows without trailing blanks.
