@@ -1,4 +1,4 @@
-// A door run on a pseudo-terminal and read as a person reads it: the terminal's output is replayed
+// A door (or the editor) run on a pseudo-terminal and read as a person reads it: the terminal's output is replayed
 // into a screen, and the test waits until the screen shows a text before it types the next keys
 // (keys typed while a screen file is being shown are taken by the display).
 #pragma once
@@ -27,6 +27,7 @@ class DoorTerminal {
                      std::chrono::milliseconds timeout = std::chrono::seconds(15));
   void Type(std::string_view keys) { session_.Write(keys); }
   void Resize(int columns, int rows) { session_.Resize(columns, rows); }
+  void Signal(int number) { session_.Signal(number); }
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
   // The screen as it stands, rows without trailing blanks.
