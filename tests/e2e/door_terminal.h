@@ -1,6 +1,6 @@
-// A door (or the editor) run on a pseudo-terminal and read as a person reads it: the terminal's output is replayed
-// into a screen, and the test waits until the screen shows a text before it types the next keys
-// (keys typed while a screen file is being shown are taken by the display).
+// A door (or the editor) run on a pseudo-terminal and read as a person reads it: the terminal's
+// output is replayed into a screen, and the test waits until the screen shows a text before it
+// types the next keys (keys typed while a screen file is being shown are taken by the display).
 #pragma once
 
 #include <chrono>

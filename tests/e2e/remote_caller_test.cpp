@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
 #include "tests/support/vt_replay.h"
 
@@ -29,19 +30,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kCallerDescriptor = 3;
 
 constexpr char kConfig[] = "Test board\r\nSam Sysop\r\nDOOR.SYS\r\n38400\r\n";
-
-// A DOOR.SYS of 52 lines for COM1 at 38400, the caller John Smith; `graphics` is line 20 ("GR"
-// for ANSI, "NG" for plain text).
-std::string DoorSys(const std::string& graphics) {
-  std::vector<std::string> lines = {"COM1:",       "38400",    "8",        "1",      "38400",
-                                    "Y",           "Y",        "Y",        "Y",      "John Smith",
-                                    "Springfield", "555-1234", "555-1234", "secret", "100",
-                                    "12",          "01/01/99", "3600",     "60",     graphics};
-  lines.resize(52, "0");
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // The keys of a whole form with an e-mail address, from the first question to the hub.
 std::string FormKeys(const std::string& real_name) {
@@ -196,7 +184,7 @@ class RemoteCallerTest : public ::testing::Test {
   void Prepare(const std::string& graphics) {
     directory_.Write("app.cfg", kConfig);
     directory_.Write("STRINGS.DAT", TestPromptFile());
-    directory_.Write("DOOR.SYS", DoorSys(graphics));
+    directory_.Write("DOOR.SYS", TestDoorSys(graphics));
   }
   bool Start() { return door_.Start(e2e::SuiteProgram("tarselapp"), directory_.Path()); }
 

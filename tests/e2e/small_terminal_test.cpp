@@ -10,10 +10,10 @@
 
 #include <chrono>
 #include <string>
-#include <vector>
 
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
 #include "tests/support/vt_replay.h"
 #include "voteedit/voting_records.h"
@@ -135,24 +135,13 @@ class CallerLine {
   test_support::VtReplay screen_{80, 25, test_support::VtReplay::Encoding::kCp437};
 };
 
-std::string DoorSys() {
-  std::vector<std::string> lines = {"COM1:",       "38400",    "8",        "1",      "38400",
-                                    "Y",           "Y",        "Y",        "Y",      "John Smith",
-                                    "Springfield", "555-1234", "555-1234", "secret", "100",
-                                    "12",          "01/01/99", "3600",     "60",     "GR"};
-  lines.resize(52, "0");
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 TEST(SmallTerminalTest, TheDoorServesItsCallerWhileTheSysopsKeysWait) {
   CallerLine caller;
   ASSERT_FALSE(caller.DeviceName().empty());
   TemporaryDirectory directory;
   directory.Write("app.cfg", "Test board\r\nSam Sysop\r\nDOOR.SYS\r\n38400\r\n");
   directory.Write("STRINGS.DAT", TestPromptFile());
-  directory.Write("DOOR.SYS", DoorSys());
+  directory.Write("DOOR.SYS", TestDoorSys());
   PtySession sysop;
   PtySession::Options options = OnA80x24Terminal("tarselapp", directory.Path());
   options.environment = {{"DOOR_COM1", caller.DeviceName()}};

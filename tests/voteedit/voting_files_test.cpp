@@ -215,6 +215,17 @@ TEST_F(VotingFilesTest, ATopicFileThatCannotBeOpenedFailsAtItsFirstUse) {
   }
 }
 
+// The run-time error that ends the deletion of the first topic; 0 when it goes through.
+int ErrorOfDeletion(VotingFiles& files) {
+  int32_t position = 0;
+  try {
+    voteedit::DeleteTopic(files, position);
+  } catch (const platform::ProgramEnd& end) {
+    return end.error_number;
+  }
+  return 0;
+}
+
 // A deletion that fails on the way, its first or its second new file or its journal not to be
 // made, leaves both data files untouched.
 class FailedDeletionTest : public VotingFilesTest,
@@ -228,13 +239,7 @@ TEST_P(FailedDeletionTest, LeavesBothDataFilesAsTheyWere) {
   VotingFiles files;
   voteedit::OpenVotingFiles(files);
   fs::create_directory(GetParam());
-  int32_t position = 0;
-  try {
-    voteedit::DeleteTopic(files, position);
-    FAIL() << "the deletion went through";
-  } catch (const platform::ProgramEnd& end) {
-    EXPECT_EQ(end.error_number, 5);
-  }
+  EXPECT_EQ(ErrorOfDeletion(files), 5);
   EXPECT_EQ(FileBytes("PLOVA1.DAT"), RecordBytes(topics));
   EXPECT_EQ(FileBytes("PLOVA2.DAT"), RecordBytes(votes));
   // What the deletion did make is gone again.
@@ -307,13 +312,7 @@ TEST_F(VotingFilesTest, DataFilesThatCannotBeReplacedRefuseTheDeletionWithError5
     fs::create_symlink(c.target, c.link);
     VotingFiles files;
     voteedit::OpenVotingFiles(files);
-    int32_t position = 0;
-    try {
-      voteedit::DeleteTopic(files, position);
-      FAIL() << "the deletion went through";
-    } catch (const platform::ProgramEnd& end) {
-      EXPECT_EQ(end.error_number, 5);
-    }
+    EXPECT_EQ(ErrorOfDeletion(files), 5);
     EXPECT_TRUE(fs::is_symlink(c.link));
     EXPECT_EQ(FileBytes("PLOVA1.DAT"), topics);
     if (std::string(c.target) != "/dev/null") {
