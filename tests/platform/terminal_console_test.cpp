@@ -318,6 +318,8 @@ TEST(TerminalConsoleTest, KeysTypedWhileTheScreenIsHiddenAreDropped) {
   Probe probe("console", 80, 25);
   ASSERT_TRUE(probe.Started());
   ASSERT_TRUE(probe.WaitFor("ready")) << probe.Output();
+  // The whole first picture (it ends by showing the cursor): the program waits for a key.
+  ASSERT_TRUE(probe.WaitFor("\x1b[?25h")) << probe.Output();
   // A key that arrives with the resize, before the program has drawn anything since: the
   // program is stopped meanwhile, so that it sees both at once when it goes on.
   ASSERT_EQ(::kill(probe.Pid(), SIGSTOP), 0);
