@@ -38,7 +38,9 @@ class TerminalConsole final : public Console {
     keyboard_.SetWakeSource(&notice_);
     if (options.ctrl_break_ends_program) keyboard_.SetBreakHandler([this] { BreakProgram(*this); });
     // Keys typed at a screen nobody can see are not taken: they could act on what is hidden.
-    keyboard_.SetAcceptCheck([this] { return !TooSmall(); });
+    // The size is measured at every look for keys, not taken from the last flush, so that a key
+    // typed as the terminal shrinks is judged by the new size.
+    keyboard_.SetAcceptCheck([this] { return !draws_ || shut_down_ || !TooSmall(CurrentSize()); });
   }
 
   Screen& GetScreen() override { return screen_; }
@@ -47,7 +49,14 @@ class TerminalConsole final : public Console {
   void Flush() override {
     CheckBreak();
     if (!draws_ || shut_down_) return;
-    if (TooSmall()) {
+    if (notice_.TakeResize()) {
+      // Some terminals rewrap or clear on a resize: what they show is no longer known.
+      size_known_ = false;
+      message_shown_ = false;
+      renderer_.Invalidate();
+    }
+    if (!size_known_) MeasureTerminal();
+    if (too_small_) {
       if (!message_shown_) {
         Send(SizeMessage());
         message_shown_ = true;
@@ -77,33 +86,25 @@ class TerminalConsole final : public Console {
   }
 
  private:
-  // True while the screen is drawn on a terminal too small for it, which then shows the size
-  // message instead. A resize is taken here, so that a key read after one is judged by the new
-  // size even before the next flush.
-  bool TooSmall() {
-    if (!draws_ || shut_down_) return false;
-    if (notice_.TakeResize()) {
-      // Some terminals rewrap or clear on a resize: what they show is no longer known.
-      size_known_ = false;
-      message_shown_ = false;
-      renderer_.Invalidate();
-    }
-    if (!size_known_) MeasureTerminal();
-    return too_small_;
+  // The terminal's size now; 0 x 0 when it cannot tell.
+  winsize CurrentSize() const {
+    winsize size{};
+    if (::ioctl(options_.output_descriptor, TIOCGWINSZ, &size) != 0) return winsize{};
+    return size;
+  }
+
+  // A terminal that cannot tell its size (0 x 0) is taken to be large enough.
+  static bool TooSmall(const winsize& size) {
+    if (size.ws_col == 0 || size.ws_row == 0) return false;
+    return size.ws_col < Screen::kColumns || size.ws_row < Screen::kRows;
   }
 
   void MeasureTerminal() {
-    winsize size{};
+    winsize size = CurrentSize();
     size_known_ = true;
-    // A terminal that cannot tell its size (0 x 0) is taken to be large enough.
-    if (::ioctl(options_.output_descriptor, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 ||
-        size.ws_row == 0) {
-      too_small_ = false;
-      return;
-    }
+    too_small_ = TooSmall(size);
     columns_ = size.ws_col;
     rows_ = size.ws_row;
-    too_small_ = columns_ < Screen::kColumns || rows_ < Screen::kRows;
   }
 
   std::string SizeMessage() const {
