@@ -73,6 +73,61 @@ void RequireInPlace(platform::RecordFile& file, const char* name) {
   if (file.IsOpen() && !file.File().IsFileAt(name)) platform::RunError(platform::kFileNotFound);
 }
 
+// The topic file without the topic at `position`, under its temporary name, synced and locked;
+// its size and checksum go into `replacement`.
+platform::RecordFile NewTopicFile(VotingFiles& files, int32_t position, int32_t count,
+                                  Replacement& replacement) {
+  platform::RecordFile file(kTopicRecordSize);
+  CheckIo(file.Create(replacement.temporary));
+  CheckIo(file.File().TryLock());
+  Crc32 sum;
+  for (int32_t j = 0; j < count; ++j) {
+    if (j == position) continue;
+    ReadTopic(files, j);
+    CheckIo(file.Write(uint32_t(j < position ? j : j - 1), &files.CurrentTopic));
+    sum.Add(&files.CurrentTopic, kTopicRecordSize);
+  }
+  replacement.sum = {uint64_t(count - 1) * kTopicRecordSize, sum.Value()};
+  CheckIo(file.File().Sync());
+  return file;
+}
+
+// The votes without those for the topic at `position`, the later topics' votes renumbered, under
+// the temporary name, synced and locked; its size and checksum go into `replacement`. Of a voter
+// name only the length byte and the characters it counts are carried over.
+platform::RecordFile NewVoteFile(VotingFiles& files, int32_t position, Replacement& replacement) {
+  platform::RecordFile file(kVoteRecordSize);
+  CheckIo(file.Create(replacement.temporary));
+  CheckIo(file.File().TryLock());
+  std::vector<VoteRecord> kept;
+  kept.reserve(size_t(VoteCount(files)));
+  ForEachVote(files, [&](const VoteRecord& vote) {
+    if (vote.Topic == position) return;
+    VoteRecord& copy = kept.emplace_back();
+    copy.Topic = vote.Topic > position ? uint8_t(vote.Topic - 1) : vote.Topic;
+    copy.Choice = vote.Choice;
+    copy.Voter.Assign(vote.Voter.View());
+  });
+  const size_t bytes = kept.size() * kVoteRecordSize;
+  Crc32 sum;
+  sum.Add(kept.data(), bytes);
+  replacement.sum = {bytes, sum.Value()};
+  CheckIo(file.File().Write(kept.data(), bytes));
+  CheckIo(file.File().Sync());
+  return file;
+}
+
+// Writes the journal and forces it and its directory to the disk. It stays open and locked in
+// `file` while it exists, so that another editor starting meanwhile leaves it alone.
+void WriteJournal(const DeletionJournal& journal, platform::DosFile& file) {
+  CheckIo(file.Create(kJournalFileName));
+  CheckIo(file.TryLock());
+  const std::string bytes = EncodeJournal(journal);
+  CheckIo(file.Write(bytes.data(), bytes.size()));
+  CheckIo(file.Sync());
+  CheckIo(platform::SyncDirectoryOf(kJournalFileName));
+}
+
 }  // namespace
 
 void OpenVotingFiles(VotingFiles& files) {
@@ -123,9 +178,10 @@ void ForEachVote(VotingFiles& files, const std::function<void(const VoteRecord&)
 }
 
 // Both files are rebuilt in full beside the data files they replace, forced to the disk and locked
-// before either data file is touched; each then replaces its data file with one rename. Between
-// the two renames the files are out of step (the topic file without the topic, the vote file
-// still numbering its votes the old way), so the deletion is journalled:
+// before either data file is touched (so that the data files' names never stand for an unlocked
+// file); each then replaces its data file with one rename. Between the two renames the files are
+// out of step (the topic file without the topic, the vote file still numbering its votes the old
+// way), so the deletion is journalled:
 //   1. PLOVA1.TMP, the topic file without the topic, is written and synced;
 //   2. PLOVA.TMP, the renumbered votes, is written and synced (a stale one is emptied first);
 //   3. both take over their data files' owner, group and permissions;
@@ -136,8 +192,7 @@ void ForEachVote(VotingFiles& files, const std::function<void(const VoteRecord&)
 //   7. PLOVA.JNL is erased, and its directory synced.
 // A failure before step 5 erases what the deletion made and leaves the data files as they were;
 // from step 5 on, the journal stays until the end, and the next start finishes a deletion cut
-// short (see deletion_recovery.h). The journal stays locked while it exists, so that another
-// editor starting meanwhile leaves it alone.
+// short (see deletion_recovery.h).
 void DeleteTopic(VotingFiles& files, int32_t& position) {
   int32_t count = TopicCount(files);
   if (position < 0 || position >= count) return;
@@ -148,55 +203,16 @@ void DeleteTopic(VotingFiles& files, int32_t& position) {
   auto& [topics, votes] = journal.replacements;
   CheckIo(FindDeletionFiles(&journal.replacements));
   platform::FilesToErase unfinished;
-
-  // The new files are locked before they get the data files' names, so that the names never
-  // stand for an unlocked file.
   unfinished.Add(topics.temporary);
-  platform::RecordFile new_topics(kTopicRecordSize);
-  CheckIo(new_topics.Create(topics.temporary));
-  CheckIo(new_topics.File().TryLock());
-  Crc32 topic_sum;
-  for (int32_t j = 0; j < count; ++j) {
-    if (j == position) continue;
-    ReadTopic(files, j);
-    CheckIo(new_topics.Write(uint32_t(j < position ? j : j - 1), &files.CurrentTopic));
-    topic_sum.Add(&files.CurrentTopic, kTopicRecordSize);
-  }
-  topics.sum = {uint64_t(count - 1) * kTopicRecordSize, topic_sum.Value()};
-  CheckIo(new_topics.File().Sync());
-
+  platform::RecordFile new_topics = NewTopicFile(files, position, count, topics);
   unfinished.Add(votes.temporary);
-  platform::RecordFile new_votes(kVoteRecordSize);
-  CheckIo(new_votes.Create(votes.temporary));
-  CheckIo(new_votes.File().TryLock());
-  std::vector<VoteRecord> kept;
-  kept.reserve(size_t(VoteCount(files)));
-  ForEachVote(files, [&](const VoteRecord& vote) {
-    if (vote.Topic == position) return;
-    VoteRecord& copy = kept.emplace_back();
-    copy.Topic = vote.Topic > position ? uint8_t(vote.Topic - 1) : vote.Topic;
-    copy.Choice = vote.Choice;
-    copy.Voter.Assign(vote.Voter.View());
-  });
-  const size_t vote_bytes = kept.size() * kVoteRecordSize;
-  Crc32 vote_sum;
-  vote_sum.Add(kept.data(), vote_bytes);
-  votes.sum = {vote_bytes, vote_sum.Value()};
-  CheckIo(new_votes.File().Write(kept.data(), vote_bytes));
-  CheckIo(new_votes.File().Sync());
-
+  platform::RecordFile new_votes = NewVoteFile(files, position, votes);
   for (const Replacement& replacement : journal.replacements) {
     CheckIo(platform::CopyOwnerAndMode(replacement.target, replacement.temporary));
   }
-
   unfinished.Add(kJournalFileName);
   platform::DosFile journal_file;
-  CheckIo(journal_file.Create(kJournalFileName));
-  CheckIo(journal_file.TryLock());
-  const std::string journal_bytes = EncodeJournal(journal);
-  CheckIo(journal_file.Write(journal_bytes.data(), journal_bytes.size()));
-  CheckIo(journal_file.Sync());
-  CheckIo(platform::SyncDirectoryOf(kJournalFileName));
+  WriteJournal(journal, journal_file);
 
   CheckIo(platform::RenameFile(topics.temporary, topics.target));
   unfinished.Keep();
