@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "fuzz/fuzz_support.h"
+#include "voteedit/deletion_files.h"
+#include "voteedit/deletion_journal.h"
 #include "voteedit/statistics_export.h"
 #include "voteedit/voting_files.h"
 
@@ -32,6 +34,7 @@ void WriteVotingFiles(const VotingInput& input) {
   WriteFileBytes(voteedit::kVoteFileName, input.votes);
   RemoveFile(voteedit::kTopicTempFileName);
   RemoveFile(voteedit::kVoteTempFileName);
+  RemoveFile(voteedit::kJournalFileName);
   RemoveFile(voteedit::kStatisticsFileName);
 }
 

@@ -91,6 +91,10 @@ void Keyboard::Pump() {
     decoder_.Feed(bytes, CurrentClock().MonotonicMs(), keys);
   }
   if (Append(keys)) break_handler_();
+  if (accepted_ && !accepted_()) {
+    keys_.clear();
+    after_prefix_ = false;
+  }
 }
 
 bool Keyboard::Append(const std::string& keys) {

@@ -65,13 +65,18 @@ class Keyboard {
   // With a handler, Ctrl-C is Ctrl-Break and no key: the moment it is read the handler runs (it is
   // expected to end the program). Without one, Ctrl-C is the key 3.
   void SetBreakHandler(std::function<void()> handler) { break_handler_ = std::move(handler); }
+  // While `accepted` says no, keys are thrown away as they come, those waiting included, and none
+  // is ever waiting; a Ctrl-C still runs the break handler. The console says no while the screen
+  // cannot be seen. Without a check every key is accepted.
+  void SetAcceptCheck(std::function<bool()> accepted) { accepted_ = std::move(accepted); }
   // One more source that wakes every wait (the console's signal notice); nullptr for none.
   void SetWakeSource(InputSource* source) { wake_source_ = source; }
 
   KeyInput& Input() { return input_; }
 
  private:
-  // Reads what the input has and decodes it; runs the break handler on a Ctrl-C.
+  // Reads what the input has and decodes it; runs the break handler on a Ctrl-C. Keys that are not
+  // accepted go.
   void Pump();
   // One sleep on the input (while it has not ended), the wake source and `others`.
   void Sleep(std::span<InputSource* const> others, uint64_t deadline_ms);
@@ -86,6 +91,7 @@ class Keyboard {
   bool after_prefix_ = false;  // the last key byte taken in was the 0 of an extended key
   std::function<void()> wait_hook_;
   std::function<void()> break_handler_;
+  std::function<bool()> accepted_;
   InputSource* wake_source_ = nullptr;
 };
 

@@ -41,6 +41,10 @@ class TerminalConsole final : public Console {
     keyboard_.SetWaitHook([this] { Flush(); });
     keyboard_.SetWakeSource(&wake_);
     if (options.ctrl_break_ends_program) keyboard_.SetBreakHandler([this] { BreakProgram(*this); });
+    // Keys typed at a screen nobody can see are not taken: they could act on what is hidden.
+    // The size is measured at every look for keys, not taken from the last flush, so that a key
+    // typed as the terminal shrinks is judged by the new size.
+    keyboard_.SetAcceptCheck([this] { return !draws_ || shut_down_ || !TooSmall(CurrentSize()); });
   }
 
   Screen& GetScreen() override { return screen_; }
@@ -101,23 +105,32 @@ class TerminalConsole final : public Console {
   }
 
  private:
-  void MeasureTerminal() {
+  // The terminal's size now; 0 x 0 when it cannot tell.
+  winsize CurrentSize() const {
     winsize size{};
+    if (::ioctl(options_.output_descriptor, TIOCGWINSZ, &size) != 0) return winsize{};
+    return size;
+  }
+
+  // A terminal that cannot tell its size (0 x 0) is taken to be large enough.
+  static bool TooSmall(const winsize& size) {
+    if (size.ws_col == 0 || size.ws_row == 0) return false;
+    return size.ws_col < Screen::kColumns || size.ws_row < Screen::kRows;
+  }
+
+  void MeasureTerminal() {
+    winsize size = CurrentSize();
     size_known_ = true;
-    // A terminal that cannot tell its size (0 x 0) is taken to be large enough.
-    if (::ioctl(options_.output_descriptor, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 ||
-        size.ws_row == 0) {
-      too_small_ = false;
-      return;
-    }
+    too_small_ = TooSmall(size);
     columns_ = size.ws_col;
     rows_ = size.ws_row;
-    too_small_ = columns_ < Screen::kColumns || rows_ < Screen::kRows;
   }
 
   std::string SizeMessage() const {
     return "\x1b[0m\x1b[H\x1b[2JThis program needs a terminal of at least 80x25; this one is " +
-           std::to_string(columns_) + "x" + std::to_string(rows_) + ".";
+           std::to_string(columns_) + "x" + std::to_string(rows_) +
+           ".\r\nResize it to at least 80 columns and 25 rows to go on. Keys typed until then are "
+           "ignored.";
   }
 
   // Writes what the terminal takes now and keeps the rest for later: a terminal that nobody reads

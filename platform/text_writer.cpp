@@ -42,6 +42,11 @@ int TextWriter::WriteLine(std::string_view text) {
   return Write("\r\n");
 }
 
+int TextWriter::Sync() {
+  if (int result = Flush()) return result;
+  return file_.Sync();
+}
+
 int TextWriter::Close() {
   if (!file_.IsOpen()) return kFileNotOpen;
   int result = Flush();

@@ -35,6 +35,9 @@ class TextWriter {
   }
   int WriteLine(std::string_view text);  // the text and CR LF
 
+  // Writes out the buffer and forces the file to the disk, for a file that is to replace another
+  // by a rename. Returns the I/O result.
+  int Sync();
   // Writes out the buffer and closes the file. Returns the I/O result.
   int Close();
   bool IsOpen() const { return file_.IsOpen(); }

@@ -6,6 +6,9 @@
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/dos_file.h"
+#include "platform/file_replace.h"
+#include "platform/program_exit.h"
 #include "platform/text_writer.h"
 #include "shared/number_text.h"
 #include "voteedit/local_pipe_writer.h"
@@ -72,11 +75,8 @@ void WriteTopicLines(platform::TextWriter& report, const TopicRecord& topic, int
   CheckIo(report.WriteLine(""));
 }
 
-}  // namespace
-
-void WriteStatistics(VotingFiles& files) {
-  platform::TextWriter report;
-  CheckIo(report.Create(kStatisticsFileName));
+// The report's lines, from one pass over the vote file.
+void WriteReport(platform::TextWriter& report, VotingFiles& files) {
   CheckIo(report.WriteLine("Morthale Voting Booth v1.22 Statistics"));
   CheckIo(report.WriteLine(""));
   VoterLists voters(files);
@@ -85,7 +85,34 @@ void WriteStatistics(VotingFiles& files) {
     ReadTopic(files, t);
     WriteTopicLines(report, files.CurrentTopic, t, voters);
   }
+}
+
+}  // namespace
+
+// The report is written beside the one it replaces and renamed into place when it is complete:
+// a full disk or a write error leaves the previous report as it was. A report that goes to a
+// device or a pipe (a printer, say) is written to it as it comes.
+void WriteStatistics(VotingFiles& files) {
+  std::string target;
+  CheckIo(platform::ResolveReplacedFile(kStatisticsFileName, &target));
+  platform::TextWriter report;
+  if (platform::IsSpecialFile(target)) {
+    CheckIo(report.Create(target));
+    WriteReport(report, files);
+    CheckIo(report.Close());
+    return;
+  }
+  const std::string temporary = platform::BesideFile(target, kStatisticsTempFileName);
+  // Creating the temporary file would empty the report it is to replace.
+  if (platform::ResolveDosPath(temporary) == target) platform::RunError(platform::kAccessDenied);
+  platform::FilesToErase unfinished;
+  unfinished.Add(temporary);
+  CheckIo(report.Create(temporary));
+  WriteReport(report, files);
+  CheckIo(report.Sync());
   CheckIo(report.Close());
+  if (platform::PathExists(target)) CheckIo(platform::CopyOwnerAndMode(target, temporary));
+  CheckIo(platform::MoveIntoPlace(temporary, target));
 }
 
 void ExportStatistics(VotingFiles& files) {

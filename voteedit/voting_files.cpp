@@ -8,7 +8,11 @@
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
 #include "platform/program_exit.h"
+#include "voteedit/deletion_files.h"
+#include "voteedit/deletion_journal.h"
+#include "voteedit/deletion_recovery.h"
 #include "voteedit/editor_banner.h"
+#include "voteedit/file_checksum.h"
 
 namespace voteedit {
 
@@ -69,35 +73,65 @@ void RequireInPlace(platform::RecordFile& file, const char* name) {
   if (file.IsOpen() && !file.File().IsFileAt(name)) platform::RunError(platform::kFileNotFound);
 }
 
-// The new file takes the place of the old one under the old one's name (it already has the old
-// one's permissions), and the rename is forced to the disk.
-void ReplaceFile(const char* new_name, const char* name) {
-  CheckIo(platform::RenameFile(new_name, name));
-  CheckIo(platform::SyncDirectoryOf(name));
+// The topic file without the topic at `position`, under its temporary name, synced and locked;
+// its size and checksum go into `replacement`.
+platform::RecordFile NewTopicFile(VotingFiles& files, int32_t position, int32_t count,
+                                  Replacement& replacement) {
+  platform::RecordFile file(kTopicRecordSize);
+  CheckIo(file.Create(replacement.temporary));
+  CheckIo(file.File().TryLock());
+  Crc32 sum;
+  for (int32_t j = 0; j < count; ++j) {
+    if (j == position) continue;
+    ReadTopic(files, j);
+    CheckIo(file.Write(uint32_t(j < position ? j : j - 1), &files.CurrentTopic));
+    sum.Add(&files.CurrentTopic, kTopicRecordSize);
+  }
+  replacement.sum = {uint64_t(count - 1) * kTopicRecordSize, sum.Value()};
+  CheckIo(file.File().Sync());
+  return file;
 }
 
-// A deletion that fails before its first rename has changed nothing: its temporary files go with
-// it, so that none is left for the sysop to take for the remains of a crash.
-class UnfinishedFiles {
- public:
-  UnfinishedFiles(const UnfinishedFiles&) = delete;
-  UnfinishedFiles& operator=(const UnfinishedFiles&) = delete;
-  UnfinishedFiles() = default;
-  ~UnfinishedFiles() {
-    if (!kept_) {
-      platform::EraseFile(kTopicTempFileName);
-      platform::EraseFile(kVoteTempFileName);
-    }
-  }
-  void Keep() { kept_ = true; }
+// The votes without those for the topic at `position`, the later topics' votes renumbered, under
+// the temporary name, synced and locked; its size and checksum go into `replacement`. Of a voter
+// name only the length byte and the characters it counts are carried over.
+platform::RecordFile NewVoteFile(VotingFiles& files, int32_t position, Replacement& replacement) {
+  platform::RecordFile file(kVoteRecordSize);
+  CheckIo(file.Create(replacement.temporary));
+  CheckIo(file.File().TryLock());
+  std::vector<VoteRecord> kept;
+  kept.reserve(size_t(VoteCount(files)));
+  ForEachVote(files, [&](const VoteRecord& vote) {
+    if (vote.Topic == position) return;
+    VoteRecord& copy = kept.emplace_back();
+    copy.Topic = vote.Topic > position ? uint8_t(vote.Topic - 1) : vote.Topic;
+    copy.Choice = vote.Choice;
+    copy.Voter.Assign(vote.Voter.View());
+  });
+  const size_t bytes = kept.size() * kVoteRecordSize;
+  Crc32 sum;
+  sum.Add(kept.data(), bytes);
+  replacement.sum = {bytes, sum.Value()};
+  CheckIo(file.File().Write(kept.data(), bytes));
+  CheckIo(file.File().Sync());
+  return file;
+}
 
- private:
-  bool kept_ = false;
-};
+// Writes the journal and forces it and its directory to the disk. It stays open and locked in
+// `file` while it exists, so that another editor starting meanwhile leaves it alone.
+void WriteJournal(const DeletionJournal& journal, platform::DosFile& file) {
+  CheckIo(file.Create(kJournalFileName));
+  CheckIo(file.TryLock());
+  const std::string bytes = EncodeJournal(journal);
+  CheckIo(file.Write(bytes.data(), bytes.size()));
+  CheckIo(file.Sync());
+  CheckIo(platform::SyncDirectoryOf(kJournalFileName));
+}
 
 }  // namespace
 
 void OpenVotingFiles(VotingFiles& files) {
+  RecoverCutDeletion();
   bool held = false;
   // A topic file that cannot be opened for another reason stays closed; its first use reports it.
   int result = OpenLocked(files.TopicFile, kTopicFileName, held);
@@ -143,63 +177,49 @@ void ForEachVote(VotingFiles& files, const std::function<void(const VoteRecord&)
   }
 }
 
-// Both files are rebuilt in full under temporary names, forced to the disk and locked before
-// either data file is touched; each then replaces its data file with one rename, so that a crash
-// leaves each data file either as it was or as it should be afterwards.
-//
-// The steps run in an order that the leftover files tell apart after a crash:
+// Both files are rebuilt in full beside the data files they replace, forced to the disk and locked
+// before either data file is touched (so that the data files' names never stand for an unlocked
+// file); each then replaces its data file with one rename. Between the two renames the files are
+// out of step (the topic file without the topic, the vote file still numbering its votes the old
+// way), so the deletion is journalled:
 //   1. PLOVA1.TMP, the topic file without the topic, is written and synced;
 //   2. PLOVA.TMP, the renumbered votes, is written and synced (a stale one is emptied first);
-//   3. PLOVA1.TMP replaces PLOVA1.DAT;
-//   4. PLOVA.TMP replaces PLOVA2.DAT.
-// While PLOVA1.TMP exists, nothing has changed and the temporary files can go (a deletion that
-// fails before step 3 erases them itself). PLOVA.TMP alone means a crash between the renames:
-// the topic is gone from the topic file while the vote file still numbers its votes the old way,
-// and renaming PLOVA.TMP to PLOVA2.DAT by hand completes the deletion; the editor does not do it
-// on its own, since a PLOVA.TMP of another program may be incomplete. Replacing the vote file first
-// would instead leave the deleted topic on show with the votes of the topic behind it, and deleting
-// it again would lose those votes.
+//   3. both take over their data files' owner, group and permissions;
+//   4. PLOVA.JNL, naming both new files with their sizes and checksums, is written and synced,
+//      and so is its directory;
+//   5. PLOVA1.TMP replaces the topic file, and its directory is synced;
+//   6. PLOVA.TMP replaces the vote file, and its directory is synced;
+//   7. PLOVA.JNL is erased, and its directory synced.
+// A failure before step 5 erases what the deletion made and leaves the data files as they were;
+// from step 5 on, the journal stays until the end, and the next start finishes a deletion cut
+// short (see deletion_recovery.h).
 void DeleteTopic(VotingFiles& files, int32_t& position) {
   int32_t count = TopicCount(files);
   if (position < 0 || position >= count) return;
   RequireInPlace(files.TopicFile, kTopicFileName);
   RequireInPlace(files.VoteFile, kVoteFileName);
 
-  // The new files are locked before they get the data files' names, so that the names never
-  // stand for an unlocked file.
-  UnfinishedFiles unfinished;
-  platform::RecordFile new_topics(kTopicRecordSize);
-  CheckIo(new_topics.Create(kTopicTempFileName));
-  CheckIo(new_topics.File().TryLock());
-  for (int32_t j = 0; j < count; ++j) {
-    if (j == position) continue;
-    ReadTopic(files, j);
-    CheckIo(new_topics.Write(uint32_t(j < position ? j : j - 1), &files.CurrentTopic));
+  DeletionJournal journal;
+  auto& [topics, votes] = journal.replacements;
+  CheckIo(FindDeletionFiles(&journal.replacements));
+  platform::FilesToErase unfinished;
+  unfinished.Add(topics.temporary);
+  platform::RecordFile new_topics = NewTopicFile(files, position, count, topics);
+  unfinished.Add(votes.temporary);
+  platform::RecordFile new_votes = NewVoteFile(files, position, votes);
+  for (const Replacement& replacement : journal.replacements) {
+    CheckIo(platform::CopyOwnerAndMode(replacement.target, replacement.temporary));
   }
-  CheckIo(new_topics.File().Sync());
+  unfinished.Add(kJournalFileName);
+  platform::DosFile journal_file;
+  WriteJournal(journal, journal_file);
 
-  platform::RecordFile new_votes(kVoteRecordSize);
-  CheckIo(new_votes.Create(kVoteTempFileName));
-  CheckIo(new_votes.File().TryLock());
-  std::vector<VoteRecord> kept;
-  kept.reserve(size_t(VoteCount(files)));
-  ForEachVote(files, [&](const VoteRecord& vote) {
-    if (vote.Topic == position) return;
-    VoteRecord& copy = kept.emplace_back();
-    copy.Topic = vote.Topic > position ? uint8_t(vote.Topic - 1) : vote.Topic;
-    copy.Choice = vote.Choice;
-    copy.Voter.Assign(vote.Voter.View());
-  });
-  CheckIo(new_votes.File().Write(kept.data(), kept.size() * kVoteRecordSize));
-  CheckIo(new_votes.File().Sync());
-
-  // Everything that can fail short of the renames comes first, so that only they stand between
-  // the two data files' changes.
-  CheckIo(platform::CopyFileMode(kTopicFileName, kTopicTempFileName));
-  CheckIo(platform::CopyFileMode(kVoteFileName, kVoteTempFileName));
+  CheckIo(platform::RenameFile(topics.temporary, topics.target));
   unfinished.Keep();
-  ReplaceFile(kTopicTempFileName, kTopicFileName);
-  ReplaceFile(kVoteTempFileName, kVoteFileName);
+  CheckIo(platform::SyncDirectoryOf(topics.target));
+  CheckIo(platform::MoveIntoPlace(votes.temporary, votes.target));
+  CheckIo(platform::EraseFile(kJournalFileName));
+  CheckIo(platform::SyncDirectoryOf(kJournalFileName));
   // The open new files are the data files now; the old ones (and their locks) go.
   files.TopicFile = std::move(new_topics);
   files.VoteFile = std::move(new_votes);

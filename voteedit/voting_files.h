@@ -15,12 +15,6 @@
 
 namespace voteedit {
 
-inline constexpr const char* kTopicFileName = "PLOVA1.DAT";
-inline constexpr const char* kVoteFileName = "PLOVA2.DAT";
-// The new vote file and the new topic file while a topic is deleted.
-inline constexpr const char* kVoteTempFileName = "PLOVA.TMP";
-inline constexpr const char* kTopicTempFileName = "PLOVA1.TMP";
-
 struct VotingFiles {
   platform::RecordFile TopicFile{kTopicRecordSize};
   platform::RecordFile VoteFile{kVoteRecordSize};
@@ -29,7 +23,8 @@ struct VotingFiles {
                                // blocks through ForEachVote
 };
 
-// Opens (creating when missing) both files and locks them. Files held by another program end the
+// Finishes or undoes a topic deletion cut short (RecoverCutDeletion), then opens (creating when
+// missing) both files and locks them. Files held by another program end the
 // program: the closing banner, "Please quit all open plova sessions...", exit code 0. A topic
 // file that can neither be opened nor created for another reason stays closed; its first use
 // ends the program with a run-time error.

@@ -16,6 +16,9 @@ namespace voteedit {
 // The records are read and written as raw little-endian bytes.
 static_assert(std::endian::native == std::endian::little);
 
+inline constexpr const char* kTopicFileName = "PLOVA1.DAT";
+inline constexpr const char* kVoteFileName = "PLOVA2.DAT";
+
 inline constexpr int kMaxChoices = 20;
 
 struct TopicRecord {

@@ -6,12 +6,15 @@ using Clock = std::chrono::steady_clock;
 
 bool DoorTerminal::Start(const std::string& program, const std::string& directory,
                          const std::vector<std::string>& arguments,
-                         const std::vector<std::pair<std::string, std::string>>& environment) {
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         int columns, int rows) {
   PtySession::Options options;
   options.program = program;
   options.arguments = arguments;
   options.working_directory = directory;
   options.environment = environment;
+  options.columns = columns;
+  options.rows = rows;
   return session_.Start(options);
 }
 

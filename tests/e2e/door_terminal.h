@@ -1,6 +1,6 @@
-// A door run on a pseudo-terminal and read as a person reads it: the terminal's output is replayed
-// into a screen, and the test waits until the screen shows a text before it types the next keys
-// (keys typed while a screen file is being shown are taken by the display).
+// A door (or the editor) run on a pseudo-terminal and read as a person reads it: the terminal's
+// output is replayed into a screen, and the test waits until the screen shows a text before it
+// types the next keys (keys typed while a screen file is being shown are taken by the display).
 #pragma once
 
 #include <chrono>
@@ -24,16 +24,20 @@ class DoorTerminal {
       : screen_(80, 25, encoding) {}
 
   // Starts the program in `directory`, with `environment` set (or replaced) for it; false (with
-  // the reason in Error()) when it cannot start.
+  // the reason in Error()) when it cannot start. The terminal has `columns` and `rows` (the screen
+  // is read as 80x25 whatever the terminal).
   bool Start(const std::string& program, const std::string& directory,
              const std::vector<std::string>& arguments = {},
-             const std::vector<std::pair<std::string, std::string>>& environment = {});
+             const std::vector<std::pair<std::string, std::string>>& environment = {},
+             int columns = 80, int rows = 25);
   const std::string& Error() const { return session_.Error(); }
 
   // Waits until the screen shows `text` somewhere; false on time-out.
   bool WaitForScreen(std::string_view text,
                      std::chrono::milliseconds timeout = std::chrono::seconds(15));
   void Type(std::string_view keys) { session_.Write(keys); }
+  void Resize(int columns, int rows) { session_.Resize(columns, rows); }
+  void Signal(int number) { session_.Signal(number); }
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
   // The screen as it stands, rows without trailing blanks.

@@ -20,6 +20,7 @@
 
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
 #include "tests/support/vt_replay.h"
 
@@ -30,18 +31,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kConfig[] = "Test board\r\nSam Sysop\r\nDOOR.SYS\r\n38400\r\n";
-
-// A DOOR.SYS of 52 lines for COM1 at 38400, the caller John Smith with ANSI.
-std::string DoorSys() {
-  std::vector<std::string> lines = {"COM1:",       "38400",    "8",        "1",      "38400",
-                                    "Y",           "Y",        "Y",        "Y",      "John Smith",
-                                    "Springfield", "555-1234", "555-1234", "secret", "100",
-                                    "12",          "01/01/99", "3600",     "60",     "GR"};
-  lines.resize(52, "0");
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // What the caller types into a field (Enter follows), and what the field keeps of it.
 struct Answer {
@@ -107,7 +96,7 @@ class HostileCallerTest : public ::testing::Test {
   void Start() {
     directory_.Write("app.cfg", kConfig);
     directory_.Write("STRINGS.DAT", TestPromptFile());
-    directory_.Write("DOOR.SYS", DoorSys());
+    directory_.Write("DOOR.SYS", TestDoorSys());
     int ends[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     caller_ = ends[0];
@@ -205,7 +194,7 @@ TEST_F(HostileCallerTest, AnswersBecomeTextInAppsTxtAndGlyphsOnTheSysopsTerminal
   EXPECT_EQ(directory_.Read("APP.LOG"), "tarsel application - version 2.0 by Fennick Marr\r\n" +
                                             std::string(44, '~') +
                                             "\r\n\r\njohn smith applied\r\n");
-  EXPECT_EQ(directory_.Read("DOOR.SYS"), DoorSys());
+  EXPECT_EQ(directory_.Read("DOOR.SYS"), TestDoorSys());
 
   // The sysop's terminal got the renderer's own sequences only.
   const std::string& terminal = sysop_.Output();

@@ -12,6 +12,7 @@
 #include "tests/e2e/door_terminal.h"
 #include "tests/e2e/remote_caller.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
 #include "tests/support/vt_replay.h"
 
@@ -29,7 +30,7 @@ void PrepareDemoDoor(const e2e::TemporaryDirectory& directory) {
   const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "demo/door";
   fs::copy(demo, directory.Path(), fs::copy_options::recursive);
   directory.Write("app.cfg", kDoorSysConfig);
-  directory.Write("DOOR.SYS", e2e::CallerDoorSys("GR"));
+  directory.Write("DOOR.SYS", TestDoorSys("GR"));
 }
 
 bool Blank(char32_t glyph) {
@@ -98,7 +99,7 @@ std::string ApplicationFiled(const std::string& line, const std::vector<Step>& s
   e2e::TemporaryDirectory directory;
   directory.Write("app.cfg", kDoorSysConfig);
   directory.Write("STRINGS.DAT", TestPromptFile());
-  directory.Write("DOOR.SYS", e2e::CallerDoorSys("GR"));
+  directory.Write("DOOR.SYS", TestDoorSys("GR"));
   e2e::DoorTerminal caller(VtReplay::Encoding::kCp437);
   if (!caller.Start(e2e::SuiteProgram("tarselapp"), directory.Path(), {}, {{"DOOR_COM1", line}})) {
     fault = caller.Error();

@@ -38,6 +38,10 @@ class PtySession {
 
   // Types `keys` into the terminal.
   void Write(std::string_view keys);
+  // Gives the terminal a new size; the program gets SIGWINCH.
+  void Resize(int columns, int rows);
+  // Sends the program the signal `number` (SIGKILL, say).
+  void Signal(int number);
 
   // Collects output until `text` appears at or after byte `from` of Output(), or `timeout`
   // passes. Returns the position just behind the text, or nothing on time-out.

@@ -41,17 +41,6 @@ std::optional<std::string> ReadWithin(int fd, SteadyClock::time_point deadline) 
 
 }  // namespace
 
-std::string CallerDoorSys(const std::string& graphics) {
-  std::vector<std::string> lines = {"COM1:",       "38400",    "8",        "1",      "38400",
-                                    "Y",           "Y",        "Y",        "Y",      "John Smith",
-                                    "Springfield", "555-1234", "555-1234", "secret", "100",
-                                    "12",          "01/01/99", "3600",     "60",     graphics};
-  lines.resize(52, "0");
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 std::string FormKeys(const std::string& real_name) {
   return real_name + "\r" + "jd\r" + "y\r" + "jane@example.org\r" + "1 Main Street\r" +
          "01/02/70\r" + "Norway\r" + "Oslo\r" + "NO\r" + "Night Owl\r" + "555-0100\r" +

@@ -16,10 +16,6 @@
 
 namespace e2e {
 
-// A DOOR.SYS of 52 lines for COM1 at 38400, the caller John Smith; `graphics` is line 20 ("GR"
-// for ANSI, "NG" for plain text).
-std::string CallerDoorSys(const std::string& graphics);
-
 // The keys of a whole form with an e-mail address, from the first question to the hub.
 std::string FormKeys(const std::string& real_name);
 

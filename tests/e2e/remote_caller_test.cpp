@@ -11,6 +11,7 @@
 
 #include "tests/e2e/remote_caller.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
 
 namespace {
@@ -28,7 +29,7 @@ class RemoteCallerTest : public ::testing::Test {
   void Prepare(const std::string& graphics) {
     directory_.Write("app.cfg", kConfig);
     directory_.Write("STRINGS.DAT", TestPromptFile());
-    directory_.Write("DOOR.SYS", e2e::CallerDoorSys(graphics));
+    directory_.Write("DOOR.SYS", TestDoorSys(graphics));
   }
   bool Start(RemoteCaller::SysopConsole console = RemoteCaller::SysopConsole::kPipeAndFile) {
     return door_.Start(e2e::SuiteProgram("tarselapp"), directory_.Path(), console);
@@ -160,7 +161,7 @@ TEST_F(RemoteCallerTest, SignalsOfTheBbsEndTheSessionCleanly) {
     e2e::TemporaryDirectory directory;
     directory.Write("app.cfg", kConfig);
     directory.Write("STRINGS.DAT", TestPromptFile());
-    directory.Write("DOOR.SYS", e2e::CallerDoorSys("GR"));
+    directory.Write("DOOR.SYS", TestDoorSys("GR"));
     RemoteCaller door;
     ASSERT_TRUE(door.Start(e2e::SuiteProgram("tarselapp"), directory.Path())) << door.Error();
     ASSERT_TRUE(door.WaitForScreen("[key]")) << door.Screen();

@@ -16,6 +16,7 @@
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/remote_caller.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
 #include "tests/support/vt_replay.h"
 
@@ -96,7 +97,7 @@ TEST(TerminalLineTest, SigtermAtTheMenuPutsTheCallersLineAndTheSysopsTerminalBac
   e2e::TemporaryDirectory directory;
   directory.Write("app.cfg", "Test board\r\nSam Sysop\r\nDOOR.SYS\r\n38400\r\n");
   directory.Write("STRINGS.DAT", TestPromptFile());
-  directory.Write("DOOR.SYS", e2e::CallerDoorSys("GR"));
+  directory.Write("DOOR.SYS", TestDoorSys("GR"));
   CallerTerminal caller;
   const termios line_before = caller.Mode();
 

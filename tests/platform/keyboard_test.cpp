@@ -123,6 +123,27 @@ TEST_F(KeyboardTest, ABreakHandlerTakesCtrlCOutOfTheKeys) {
   EXPECT_EQ(breaks, 2);
 }
 
+TEST_F(KeyboardTest, KeysNotAcceptedAreDroppedAndNeverComeLater) {
+  input_.Add("ab");
+  input_.AddAt(100, "c\x03\x1b[Ad");
+  input_.AddAt(200, "e");
+  Keyboard keyboard(input_, true);
+  bool accepted = true;
+  int breaks = 0;
+  keyboard.SetBreakHandler([&] { ++breaks; });
+  keyboard.SetAcceptCheck([&] { return accepted; });
+  EXPECT_EQ(keyboard.ReadKey(), 'a');
+  accepted = false;
+  EXPECT_FALSE(keyboard.KeyPressed());  // the b waiting went
+  keyboard.WaitForInput({}, kNoDeadline);
+  EXPECT_EQ(clock_.MonotonicMs(), 100u);
+  EXPECT_FALSE(keyboard.KeyPressed());  // so did what came meanwhile, but for the Ctrl-C
+  EXPECT_EQ(breaks, 1);
+  accepted = true;
+  EXPECT_EQ(keyboard.ReadKey(), 'e');
+  EXPECT_EQ(clock_.MonotonicMs(), 200u);
+}
+
 TEST_F(KeyboardTest, WithoutABreakHandlerCtrlCIsAKey) {
   input_.Add("\x03");
   Keyboard keyboard(input_, true);

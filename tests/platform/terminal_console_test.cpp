@@ -286,21 +286,28 @@ TEST(TerminalConsoleTest, KeysFromAPipe) {
   }
 }
 
+void Resize(const Probe& probe, int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ASSERT_EQ(::ioctl(probe.Master(), TIOCSWINSZ, &size), 0);
+}
+
 TEST(TerminalConsoleTest, ASmallTerminalGetsAMessageUntilItGrows) {
   Probe probe("console", 60, 20);
   ASSERT_TRUE(probe.Started());
   ASSERT_TRUE(probe.WaitFor("80x25; this one is 60x20.")) << probe.Output();
+  EXPECT_NE(probe.Output().find("Resize it to at least 80 columns and 25 rows"), std::string::npos);
   EXPECT_EQ(probe.Output().find("ready"), std::string::npos);
   size_t after_message = probe.Output().size();
-  winsize size{};
-  size.ws_col = 100;
-  size.ws_row = 30;
-  ASSERT_EQ(::ioctl(probe.Master(), TIOCSWINSZ, &size), 0);
+  Resize(probe, 100, 30);
   ASSERT_TRUE(probe.WaitFor("ready", after_message)) << probe.Output();
   // Shrunk again while the program waits for a key: the message, with the new size.
-  size.ws_col = 70;
-  ASSERT_EQ(::ioctl(probe.Master(), TIOCSWINSZ, &size), 0);
+  Resize(probe, 70, 30);
   ASSERT_TRUE(probe.WaitFor("this one is 70x30.", after_message)) << probe.Output();
+  size_t shrunk = probe.Output().size();
+  Resize(probe, 80, 25);
+  ASSERT_TRUE(probe.WaitFor("ready", shrunk)) << probe.Output();
   probe.Type("x");
   ProbeEnd end = probe.WaitForEnd();
   EXPECT_EQ(end.exit_code, 'x');
@@ -320,6 +327,44 @@ TEST(TerminalConsoleTest, AResizeDoesNotWakeTheWaitsOfAConsoleThatDrawsNothing) 
   const int wakes = std::stoi(probe.Output().substr(at + 6));
   // Asleep until the deadline: one wake-up, a few when the machine is busy, never a spin.
   EXPECT_LT(wakes, 20) << probe.Output();
+}
+
+// Keys typed while the message hides the screen would act on what nobody sees: they are dropped,
+// and not taken once the screen is back.
+TEST(TerminalConsoleTest, KeysTypedWhileTheScreenIsHiddenAreDropped) {
+  Probe probe("console", 80, 25);
+  ASSERT_TRUE(probe.Started());
+  ASSERT_TRUE(probe.WaitFor("ready")) << probe.Output();
+  // The whole first picture (it ends by showing the cursor): the program waits for a key.
+  ASSERT_TRUE(probe.WaitFor("\x1b[?25h")) << probe.Output();
+  // A key that arrives with the resize, before the program has drawn anything since: the
+  // program is stopped meanwhile, so that it sees both at once when it goes on.
+  ASSERT_EQ(::kill(probe.Pid(), SIGSTOP), 0);
+  Resize(probe, 80, 24);
+  probe.Type("x");
+  ASSERT_EQ(::kill(probe.Pid(), SIGCONT), 0);
+  ASSERT_TRUE(probe.WaitFor("this one is 80x24.")) << probe.Output();
+  // A key while the message shows; the next message tells that the program has read it.
+  probe.Type("\x1b[A");
+  Resize(probe, 79, 25);
+  ASSERT_TRUE(probe.WaitFor("this one is 79x25.")) << probe.Output();
+  size_t hidden = probe.Output().size();
+  Resize(probe, 80, 25);
+  ASSERT_TRUE(probe.WaitFor("ready", hidden)) << probe.Output();
+  probe.Type("y");
+  ProbeEnd end = probe.WaitForEnd();
+  EXPECT_EQ(end.exit_code, 'y');
+}
+
+TEST(TerminalConsoleTest, CtrlCEndsTheProgramWhileTheScreenIsHidden) {
+  Probe probe("console", 80, 24);
+  ASSERT_TRUE(probe.Started());
+  ASSERT_TRUE(probe.WaitFor("this one is 80x24.")) << probe.Output();
+  probe.Type("\x03");
+  ProbeEnd end = probe.WaitForEnd();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.exit_code, 255);
+  ExpectRestored(probe.Mode());
 }
 
 TEST(TerminalConsoleTest, SingleKeyReadsAnExtendedKeyAsOneKeyAndKeepsTypedAhead) {

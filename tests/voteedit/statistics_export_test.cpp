@@ -1,11 +1,16 @@
 #include "voteedit/statistics_export.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/support/voting_data.h"
+#include "platform/program_exit.h"
 #include "shared/number_text.h"
 #include "tests/voteedit/editor_console.h"
 #include "tests/voteedit/voting_fixture.h"
@@ -13,6 +18,7 @@
 namespace voteedit_test {
 namespace {
 
+namespace fs = std::filesystem;
 using voteedit::VotingFiles;
 
 class StatisticsExportTest : public ::testing::Test {
@@ -118,6 +124,67 @@ TEST_F(StatisticsExportTest, ASecondExportReplacesTheFirstReport) {
   std::string first = Export();
   EXPECT_EQ(first.find('x'), std::string::npos);
   EXPECT_EQ(Export(), first);
+}
+
+// A report kept elsewhere behind a link: the file the link points to gets the report (made when it
+// is not there yet), the link stays, and no temporary file is left on either side.
+TEST_F(StatisticsExportTest, AReportBehindALinkIsWrittenWhereTheLinkPoints) {
+  WriteTopics({MakeTopic("T", "A", {"C"})});
+  WriteVotes({});
+  fs::create_directory("reports");
+  for (const bool there_before : {false, true}) {
+    SCOPED_TRACE(there_before);
+    fs::remove("PLOVA.TXT");
+    fs::remove("reports/plova.txt");
+    if (there_before) WriteFileBytes("reports/plova.txt", "last week's report");
+    fs::create_symlink("reports/plova.txt", "PLOVA.TXT");
+    std::string report = Export();
+    EXPECT_EQ(report.substr(0, 38), "Morthale Voting Booth v1.22 Statistics");
+    EXPECT_TRUE(fs::is_symlink("PLOVA.TXT"));
+    EXPECT_EQ(FileBytes("reports/plova.txt"), report);
+    EXPECT_EQ(EntriesOf("reports"), std::vector<std::string>{"plova.txt"});
+    EXPECT_EQ(EntriesOf("."),
+              (std::vector<std::string>{"PLOVA.TXT", "PLOVA1.DAT", "PLOVA2.DAT", "reports"}));
+  }
+}
+
+// A report that cannot be finished (here its temporary file cannot be made) ends the program with
+// the run-time error and leaves the previous report as it was, or no report where there was none.
+TEST_F(StatisticsExportTest, AFailedExportKeepsThePreviousReport) {
+  WriteTopics({MakeTopic("T", "A", {"C"})});
+  WriteVotes({});
+  fs::create_directory("PLOVATXT.TMP");
+  for (const bool there_before : {false, true}) {
+    SCOPED_TRACE(there_before);
+    if (there_before) WriteFileBytes("PLOVA.TXT", "last week's report");
+    VotingFiles files;
+    voteedit::OpenVotingFiles(files);
+    try {
+      voteedit::WriteStatistics(files);
+      FAIL() << "the report was written";
+    } catch (const platform::ProgramEnd& end) {
+      EXPECT_EQ(end.error_number, 5);
+    }
+    EXPECT_EQ(FileExists("PLOVA.TXT"), there_before);
+    if (there_before) {
+      EXPECT_EQ(FileBytes("PLOVA.TXT"), "last week's report");
+    }
+  }
+}
+
+TEST_F(StatisticsExportTest, TheReportKeepsItsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may own files for another user";
+  WriteTopics({MakeTopic("T", "A", {"C"})});
+  WriteVotes({});
+  WriteFileBytes("PLOVA.TXT", "old");
+  ASSERT_EQ(::chown("PLOVA.TXT", 65534, 65534), 0);
+  fs::permissions("PLOVA.TXT", fs::perms(0640));
+  Export();
+  struct stat st;
+  ASSERT_EQ(::stat("PLOVA.TXT", &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 // The report as the plain algorithm makes it: for every choice of every topic, every vote record

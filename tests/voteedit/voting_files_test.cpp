@@ -1,5 +1,8 @@
 #include "voteedit/voting_files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +80,7 @@ TEST_P(DeleteTopicTest, RemovesTheTopicAndItsVotesAndRenumbersTheRest) {
   EXPECT_EQ(FileBytes("PLOVA2.DAT"), RecordBytes(c.votes_after));
   EXPECT_FALSE(FileExists("PLOVA.TMP"));
   EXPECT_FALSE(FileExists("PLOVA1.TMP"));
+  EXPECT_FALSE(FileExists("PLOVA.JNL"));
   // The files stay usable through the open handles.
   EXPECT_EQ(voteedit::TopicCount(files), c.topics - 1);
   EXPECT_EQ(voteedit::VoteCount(files), int32_t(c.votes_after.size()));
@@ -211,8 +215,19 @@ TEST_F(VotingFilesTest, ATopicFileThatCannotBeOpenedFailsAtItsFirstUse) {
   }
 }
 
-// A deletion that fails on the way, its first or its second new file not to be made, leaves
-// both data files untouched.
+// The run-time error that ends the deletion of the first topic; 0 when it goes through.
+int ErrorOfDeletion(VotingFiles& files) {
+  int32_t position = 0;
+  try {
+    voteedit::DeleteTopic(files, position);
+  } catch (const platform::ProgramEnd& end) {
+    return end.error_number;
+  }
+  return 0;
+}
+
+// A deletion that fails on the way, its first or its second new file or its journal not to be
+// made, leaves both data files untouched.
 class FailedDeletionTest : public VotingFilesTest,
                            public ::testing::WithParamInterface<const char*> {};
 
@@ -221,24 +236,114 @@ TEST_P(FailedDeletionTest, LeavesBothDataFilesAsTheyWere) {
   std::vector<VoteRecord> votes = {MakeVote(0, 1, "Ann"), MakeVote(1, 1, "Bob")};
   WriteTopics(topics);
   WriteVotes(votes);
-  fs::create_directory(GetParam());
   VotingFiles files;
   voteedit::OpenVotingFiles(files);
-  int32_t position = 0;
-  try {
-    voteedit::DeleteTopic(files, position);
-    FAIL() << "the deletion went through";
-  } catch (const platform::ProgramEnd& end) {
-    EXPECT_EQ(end.error_number, 5);
-  }
+  fs::create_directory(GetParam());
+  EXPECT_EQ(ErrorOfDeletion(files), 5);
   EXPECT_EQ(FileBytes("PLOVA1.DAT"), RecordBytes(topics));
   EXPECT_EQ(FileBytes("PLOVA2.DAT"), RecordBytes(votes));
-  // The temporary file the deletion did make is gone again.
-  EXPECT_FALSE(FileExists(std::string(GetParam()) == "PLOVA1.TMP" ? "PLOVA.TMP" : "PLOVA1.TMP"));
+  // What the deletion did make is gone again.
+  for (const char* made : {"PLOVA1.TMP", "PLOVA.TMP", "PLOVA.JNL"}) {
+    if (made != std::string(GetParam())) {
+      EXPECT_FALSE(FileExists(made)) << made;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherNewFile, FailedDeletionTest,
-                         ::testing::Values("PLOVA1.TMP", "PLOVA.TMP"));
+                         ::testing::Values("PLOVA1.TMP", "PLOVA.TMP", "PLOVA.JNL"));
+
+// Data kept elsewhere, behind a relative and an absolute link: the files the links point to are
+// replaced where they lie, with their new copies built beside them, and the links stay.
+TEST_F(VotingFilesTest, ADeletionThroughLinksReplacesTheFilesTheyPointTo) {
+  std::vector<TopicRecord> topics = NumberedTopics(3);
+  fs::create_directories("store/topics");
+  fs::create_directories("store/votes");
+  WriteFileBytes("store/topics/t.dat", RecordBytes(topics));
+  WriteFileBytes("store/votes/v.dat", RecordBytes(std::vector{MakeVote(2, 1, "Ann")}));
+  fs::permissions("store/votes/v.dat", fs::perms(0604));
+  const fs::path absolute_votes = fs::canonical("store/votes/v.dat");
+  fs::create_symlink("store/topics/t.dat", "PLOVA1.DAT");
+  fs::create_symlink(absolute_votes, "PLOVA2.DAT");
+
+  VotingFiles files;
+  voteedit::OpenVotingFiles(files);
+  int32_t position = 0;
+  voteedit::DeleteTopic(files, position);
+
+  EXPECT_EQ(fs::read_symlink("PLOVA1.DAT"), "store/topics/t.dat");
+  EXPECT_EQ(fs::read_symlink("PLOVA2.DAT"), absolute_votes);
+  EXPECT_EQ(FileBytes("store/topics/t.dat"), RecordBytes(Without(topics, 0)));
+  EXPECT_EQ(FileBytes("store/votes/v.dat"), RecordBytes(std::vector{MakeVote(1, 1, "Ann")}));
+  EXPECT_EQ(fs::status("store/votes/v.dat").permissions(), fs::perms(0604));
+  EXPECT_EQ(EntriesOf("."), (std::vector<std::string>{"PLOVA1.DAT", "PLOVA2.DAT", "store"}));
+  EXPECT_EQ(EntriesOf("store/topics"), std::vector<std::string>{"t.dat"});
+  EXPECT_EQ(EntriesOf("store/votes"), std::vector<std::string>{"v.dat"});
+  // The editor goes on with the new files, locked.
+  EXPECT_EQ(voteedit::TopicCount(files), 2);
+  platform::DosFile other;
+  ASSERT_EQ(other.Open("store/votes/v.dat", platform::DosFile::Access::kReadWrite), 0);
+  EXPECT_EQ(other.TryLock(), 150);
+}
+
+// Files that a rename must not replace: a device (the rename would put a plain file in /dev), and
+// a data file under the name of a temporary file (creating that would empty it).
+TEST_F(VotingFilesTest, DataFilesThatCannotBeReplacedRefuseTheDeletionWithError5) {
+  const struct {
+    const char* what;
+    const char* link;
+    const char* target;
+  } cases[] = {
+      {"vote file a device", "PLOVA2.DAT", "/dev/null"},
+      {"vote file named as the new vote file", "PLOVA2.DAT", "PLOVA.TMP"},
+      {"topic file named as the new vote file", "PLOVA1.DAT", "PLOVA.TMP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory directory;
+    EditorConsole console;
+    const std::string topics = RecordBytes(NumberedTopics(2));
+    const std::string votes = RecordBytes(std::vector{MakeVote(1, 1, "Ann")});
+    WriteFileBytes("PLOVA1.DAT", topics);
+    WriteFileBytes("PLOVA2.DAT", votes);
+    const std::string linked = FileBytes(c.link);
+    fs::remove(c.link);
+    if (std::string(c.target) != "/dev/null") WriteFileBytes(c.target, linked);
+    fs::create_symlink(c.target, c.link);
+    VotingFiles files;
+    voteedit::OpenVotingFiles(files);
+    EXPECT_EQ(ErrorOfDeletion(files), 5);
+    EXPECT_TRUE(fs::is_symlink(c.link));
+    EXPECT_EQ(FileBytes("PLOVA1.DAT"), topics);
+    if (std::string(c.target) != "/dev/null") {
+      EXPECT_EQ(FileBytes("PLOVA2.DAT"), votes);
+    }
+  }
+}
+
+// A sysop who runs the editor as the superuser leaves files the door's own account can open.
+TEST_F(VotingFilesTest, ADeletionKeepsTheFilesOwnersAndGroups) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may own files for another user";
+  constexpr uid_t kDoorUser = 65534;
+  constexpr gid_t kDoorGroup = 65534;
+  WriteTopics(NumberedTopics(2));
+  WriteVotes({MakeVote(1, 1, "Ann")});
+  for (const char* name : {"PLOVA1.DAT", "PLOVA2.DAT"}) {
+    ASSERT_EQ(::chown(name, kDoorUser, kDoorGroup), 0);
+    fs::permissions(name, fs::perms(0660));
+  }
+  VotingFiles files;
+  voteedit::OpenVotingFiles(files);
+  int32_t position = 0;
+  voteedit::DeleteTopic(files, position);
+  for (const char* name : {"PLOVA1.DAT", "PLOVA2.DAT"}) {
+    struct stat st;
+    ASSERT_EQ(::stat(name, &st), 0);
+    EXPECT_EQ(st.st_uid, kDoorUser) << name;
+    EXPECT_EQ(st.st_gid, kDoorGroup) << name;
+    EXPECT_EQ(st.st_mode & 07777, 0660u) << name;
+  }
+}
 
 // Another program holding either data file: the closing message, exit code 0.
 class HeldFilesTest : public VotingFilesTest, public ::testing::WithParamInterface<const char*> {};

@@ -1,5 +1,6 @@
 #include "tests/voteedit/voting_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -83,6 +84,15 @@ void WriteFileBytes(const std::string& name, std::string_view bytes) {
 
 bool FileExists(const std::string& name) {
   return fs::exists(name);
+}
+
+std::vector<std::string> EntriesOf(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void WriteTopics(const std::vector<TopicRecord>& topics) {

@@ -42,6 +42,8 @@ void FillBehindTexts(VoteRecord& vote, char filler);
 std::string FileBytes(const std::string& name);
 void WriteFileBytes(const std::string& name, std::string_view bytes);
 bool FileExists(const std::string& name);
+// The names in `directory`, sorted.
+std::vector<std::string> EntriesOf(const std::string& directory);
 
 template <typename Record>
 std::string RecordBytes(const std::vector<Record>& records) {

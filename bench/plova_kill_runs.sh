@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Kills plovaedit (SIGKILL) at random moments of topic deletions of a large data set, starts it
+# again each time and checks that both data files are as before the deletion or as after it, in
+# step; prints how many runs were. The test build must be there (make test builds it).
+#
+#   bench/plova_kill_runs.sh [RUNS [VOTES]]     (20 runs of 100000 votes unless given)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tests=build/asan/bin/e2e_tests
+if [ ! -x "$tests" ]; then
+  echo "$tests is missing: run make test first" >&2
+  exit 1
+fi
+PLOVA_KILL_RUNS=${1:-20} PLOVA_KILL_VOTES=${2:-100000} \
+  "$tests" --gtest_filter='DeletionKillTest.*' --gtest_brief=1

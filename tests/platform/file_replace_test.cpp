@@ -1,0 +1,134 @@
+#include "platform/file_replace.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "tests/platform/scratch_directory.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  std::string result = real != nullptr ? real : "";
+  std::free(real);
+  return result;
+}
+
+struct LinkCase {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> links;  // name -> where it points
+  std::string name;                                        // what is resolved
+  std::string resolved;  // relative to the scratch directory; empty: an error
+  int error = kNoError;
+};
+
+TEST(FileReplaceTest, ANameStandsForTheFileItsLinksEndAt) {
+  const LinkCase cases[] = {
+      {"a plain file", {}, "PLOVA1.DAT", "PLOVA1.DAT"},
+      {"a plain file under another case", {}, "plova1.dat", "PLOVA1.DAT"},
+      {"a name not there yet", {}, "NEW.TXT", "NEW.TXT"},
+      {"a relative link", {{"LINK", "data/votes.dat"}}, "LINK", "data/votes.dat"},
+      {"a link relative to its own directory",
+       {{"data/inner", "votes.dat"}, {"LINK", "data/inner"}},
+       "LINK",
+       "data/votes.dat"},
+      {"a link through a linked directory",
+       {{"store", "data"}, {"LINK", "store/votes.dat"}},
+       "LINK",
+       "data/votes.dat"},
+      {"a link to a file not there yet", {{"LINK", "data/later.txt"}}, "LINK", "data/later.txt"},
+      {"a link into a missing directory", {{"LINK", "nowhere/x"}}, "LINK", "", kPathNotFound},
+      {"a loop", {{"A", "B"}, {"B", "A"}}, "A", "", kPathNotFound},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory directory;
+    fs::create_directory(directory / "data");
+    directory.Put("PLOVA1.DAT", "topics");
+    directory.Put("data/votes.dat", "votes");
+    for (const auto& [name, target] : c.links) fs::create_symlink(target, directory / name);
+    // By its full path, and as a program names it: without one, in the current directory.
+    const fs::path previous = fs::current_path();
+    fs::current_path(directory / "");
+    for (const std::string& name : {directory / c.name, c.name}) {
+      SCOPED_TRACE(name);
+      std::string path;
+      EXPECT_EQ(ResolveReplacedFile(name, &path), c.error);
+      if (c.error == kNoError) {
+        EXPECT_EQ(path, RealPath(directory / "") + "/" + c.resolved);
+      }
+    }
+    fs::current_path(previous);
+  }
+}
+
+TEST(FileReplaceTest, OnlyRegularFilesAreReplacedByARename) {
+  ScratchDirectory directory;
+  directory.Put("plain", "x");
+  fs::create_symlink("plain", directory / "link");
+  EXPECT_FALSE(IsSpecialFile(directory / "plain"));
+  EXPECT_FALSE(IsSpecialFile(directory / "link"));
+  EXPECT_FALSE(IsSpecialFile(directory / "missing"));
+  EXPECT_TRUE(IsSpecialFile("/dev/null"));
+  EXPECT_TRUE(IsSpecialFile(directory / ""));
+}
+
+TEST(FileReplaceTest, AMovedFileTakesTheOldNameAndTheOldOneGoes) {
+  ScratchDirectory directory;
+  directory.Put("old", "old bytes");
+  directory.Put("new", "new bytes");
+  ASSERT_EQ(MoveIntoPlace(directory / "new", directory / "old"), kNoError);
+  EXPECT_EQ(directory.Get("old"), "new bytes");
+  EXPECT_EQ(directory.Entries(), std::vector<std::string>{"old"});
+  EXPECT_EQ(MoveIntoPlace(directory / "new", directory / "old"), kFileNotFound);
+}
+
+TEST(FileReplaceTest, UnfinishedFilesGoUnlessKept) {
+  ScratchDirectory directory;
+  for (const char* name : {"a", "b", "c"}) directory.Put(name, name);
+  {
+    FilesToErase files;
+    files.Add(directory / "a");
+    files.Add(directory / "missing");
+  }
+  {
+    FilesToErase files;
+    files.Add(directory / "b");
+    files.Keep();
+  }
+  EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"b", "c"}));
+}
+
+// The superuser gives the new file to the old one's owner and group, and the set-group-ID bit
+// survives the change of owner.
+TEST(FileReplaceTest, TheNewFileGetsTheOldOnesOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file to another user";
+  constexpr uid_t kOtherUser = 65534;
+  constexpr gid_t kOtherGroup = 65534;
+  ScratchDirectory directory;
+  directory.Put("old", "");
+  directory.Put("new", "");
+  ASSERT_EQ(::chown((directory / "old").c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(::chmod((directory / "old").c_str(), 02640), 0);
+  ASSERT_EQ(CopyOwnerAndMode(directory / "old", directory / "new"), kNoError);
+  struct stat st;
+  ASSERT_EQ(::stat((directory / "new").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherGroup);
+  EXPECT_EQ(st.st_mode & 07777, 02640u);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,140 @@
+#include "voteedit/deletion_recovery.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/dos_file.h"
+#include "platform/file_replace.h"
+#include "voteedit/deletion_files.h"
+#include "voteedit/deletion_journal.h"
+#include "voteedit/editor_banner.h"
+#include "voteedit/voting_records.h"
+
+namespace voteedit {
+
+namespace {
+
+using platform::CheckIo;
+using platform::DosFile;
+
+// Where one new file of the journal stands.
+enum class Progress {
+  kWhole,    // under its temporary name, as the journal records it
+  kInPlace,  // renamed: the data file is as the journal records the new file
+  kBroken,   // neither
+};
+
+// The size and checksum of the file `name`; false when there is no such file.
+bool SumIfThere(const std::string& name, FileSum* sum) {
+  int result = SumOfFile(name, sum);
+  if (result == platform::kFileNotFound) return false;
+  CheckIo(result);
+  return true;
+}
+
+Progress ProgressOf(const Replacement& replacement) {
+  FileSum sum;
+  if (SumIfThere(replacement.temporary, &sum)) {
+    return sum == replacement.sum ? Progress::kWhole : Progress::kBroken;
+  }
+  if (SumIfThere(replacement.target, &sum) && sum == replacement.sum) return Progress::kInPlace;
+  return Progress::kBroken;
+}
+
+// Opens and locks the journal; false when there is none or another program holds it. As for the
+// data files, a journal erased or replaced between the open and the lock is opened again.
+bool LockJournal(DosFile& journal) {
+  while (true) {
+    int result = journal.Open(kJournalFileName, DosFile::Access::kReadWrite);
+    if (result == platform::kFileNotFound) return false;
+    CheckIo(result);
+    result = journal.TryLock();
+    if (result == platform::kWriteProtected) return false;
+    CheckIo(result);
+    if (journal.IsFileAt(kJournalFileName)) return true;
+    journal.Close();
+  }
+}
+
+// True when another program holds the lock of a data file: an editor at work on them.
+bool DataFilesHeld() {
+  for (const char* name : {kTopicFileName, kVoteFileName}) {
+    DosFile file;
+    if (file.Open(name, DosFile::Access::kRead) == platform::kNoError &&
+        file.TryLock() == platform::kWriteProtected) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The journal's bytes, one more than a journal can have at most, so that a longer file shows.
+std::string ReadJournal(DosFile& journal) {
+  std::string bytes(kMaxJournalSize + 1, '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    size_t got = 0;
+    CheckIo(journal.Read(bytes.data() + done, bytes.size() - done, &got));
+    if (got == 0) break;
+    done += got;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void EraseIfThere(const std::string& name) {
+  int result = platform::EraseFile(name);
+  if (result != platform::kFileNotFound) CheckIo(result);
+}
+
+// The journal goes last, so that a crash on the way leaves it to finish the work.
+void EraseJournal() {
+  CheckIo(platform::EraseFile(kJournalFileName));
+  CheckIo(platform::SyncDirectoryOf(kJournalFileName));
+}
+
+void DropNewFiles(const std::array<Replacement, 2>& replacements) {
+  for (const Replacement& replacement : replacements) EraseIfThere(replacement.temporary);
+  EraseJournal();
+}
+
+}  // namespace
+
+void RecoverCutDeletion() {
+  DosFile journal_file;
+  if (!LockJournal(journal_file) || DataFilesHeld()) return;
+  std::array<Replacement, 2> ours;
+  CheckIo(FindDeletionFiles(&ours));
+  const std::optional<DeletionJournal> journal = DecodeJournal(ReadJournal(journal_file));
+  // A journal is complete and on the disk before the first rename: one that is not whole was
+  // cut while it was being written, and nothing was renamed yet.
+  if (!journal) return DropNewFiles(ours);
+
+  const auto& replacements = journal->replacements;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    if (replacements[i].temporary != ours[i].temporary ||
+        replacements[i].target != ours[i].target) {
+      EndWithMessage(kForeignJournalMessage, 1);
+    }
+  }
+  std::array<Progress, 2> progress;
+  std::transform(replacements.begin(), replacements.end(), progress.begin(), ProgressOf);
+  auto any = [&progress](Progress p) {
+    return std::find(progress.begin(), progress.end(), p) != progress.end();
+  };
+  if (!any(Progress::kBroken)) {
+    for (size_t i = 0; i < replacements.size(); ++i) {
+      if (progress[i] == Progress::kWhole) {
+        CheckIo(platform::MoveIntoPlace(replacements[i].temporary, replacements[i].target));
+      }
+    }
+    return EraseJournal();
+  }
+  if (!any(Progress::kInPlace)) return DropNewFiles(ours);
+  EndWithMessage(kBrokenDeletionMessage, 1);
+}
+
+}  // namespace voteedit
