@@ -60,9 +60,8 @@ struct CopyRule {
   }
 };
 
-// `in_runs`: as kromat converts without a pause, runs of ordinary characters copied whole;
-// otherwise unit by unit, as with a pause per dot.
-template <typename Rule, bool in_runs>
+// As kromat converts: runs of ordinary characters copied whole, codes unit by unit.
+template <typename Rule>
 void BM_Convert(benchmark::State& state) {
   const std::string& input = MixedInput();
   colourconv::MemoryOutput output;
@@ -72,12 +71,7 @@ void BM_Convert(benchmark::State& state) {
     Rule rule;
     colourconv::MemoryInput in(input);
     units = 0;
-    if constexpr (in_runs) {
-      colourconv::ConvertCountingUnits(rule, in, output,
-                                       [&units](size_t count) { units += count; });
-    } else {
-      colourconv::ConvertUnits(rule, in, output, [&units] { ++units; });
-    }
+    colourconv::ConvertUnits(rule, in, output, [&units](size_t count) { units += count; });
     benchmark::DoNotOptimize(output.Bytes().data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
@@ -85,33 +79,18 @@ void BM_Convert(benchmark::State& state) {
   state.counters["output_bytes"] = static_cast<double>(output.Bytes().size());
 }
 
-BENCHMARK(BM_Convert<CopyRule, false>)
-    ->Name("BM_CopyBaseline/units")
+BENCHMARK(BM_Convert<CopyRule>)->Name("BM_CopyBaseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Convert<colourconv::PcbToTelegardRule>)
+    ->Name("BM_PcbToTelegard")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Convert<CopyRule, true>)->Name("BM_CopyBaseline/runs")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Convert<colourconv::PcbToTelegardRule, false>)
-    ->Name("BM_PcbToTelegard/units")
+BENCHMARK(BM_Convert<colourconv::PcbToAnsiRule>)
+    ->Name("BM_PcbToAnsi")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Convert<colourconv::PcbToTelegardRule, true>)
-    ->Name("BM_PcbToTelegard/runs")
+BENCHMARK(BM_Convert<colourconv::WildcatToTelegardRule>)
+    ->Name("BM_WildcatToTelegard")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Convert<colourconv::PcbToAnsiRule, false>)
-    ->Name("BM_PcbToAnsi/units")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Convert<colourconv::PcbToAnsiRule, true>)
-    ->Name("BM_PcbToAnsi/runs")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Convert<colourconv::WildcatToTelegardRule, false>)
-    ->Name("BM_WildcatToTelegard/units")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Convert<colourconv::WildcatToTelegardRule, true>)
-    ->Name("BM_WildcatToTelegard/runs")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Convert<colourconv::PipeToTelegardRule, false>)
-    ->Name("BM_PipeToTelegard/units")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Convert<colourconv::PipeToTelegardRule, true>)
-    ->Name("BM_PipeToTelegard/runs")
+BENCHMARK(BM_Convert<colourconv::PipeToTelegardRule>)
+    ->Name("BM_PipeToTelegard")
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

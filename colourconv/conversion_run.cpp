@@ -60,17 +60,12 @@ void RunConversion(ConversionRun& run, const ConverterTexts& texts) {
   }
   {
     Rule rule;
-    char input_block[kBlockSize + FileUnitInput::kBlockSlack];
+    char input_block[kBlockSize];
     char output_block[kBlockSize];
     FileUnitInput input(run.input, input_block);
     FileUnitOutput output(run.output, output_block);
     ProgressDots dots(run.pause_ms);
-    if (run.pause_ms == 0) {
-      // No dot has to be seen before the next: count them, and copy runs of ordinary characters.
-      ConvertCountingUnits(rule, input, output, [&dots](size_t count) { dots.Add(count); });
-    } else {
-      ConvertUnits(rule, input, output, [&dots] { dots.DotAndPause(); });
-    }
+    ConvertUnits(rule, input, output, [&dots](size_t count) { dots.Add(count); });
     output.Flush();
   }
   ScreenWriteLine();

@@ -1,7 +1,6 @@
-// The two files of a conversion run as converters read and write them. Both work in a block of
-// the caller's memory, so that the per-character path runs on pointers the compiler can keep in
-// registers, and call the file objects once a block. A file error ends the program with its I/O
-// result.
+// The two files of a conversion run as converters read and write them: through a block of the
+// caller's memory each, so that the file objects are called once a block. A file error ends the
+// program with its I/O result.
 #pragma once
 
 #include <algorithm>
@@ -17,70 +16,53 @@
 
 namespace colourconv {
 
-// Where the first `code` or Ctrl-Z at or after `p` is. Eight characters are tested at a time,
-// so up to seven bytes behind the one found are read: the caller's buffer has them.
-inline const char* FindCodeOrCtrlZ(const char* p, char code) {
+// The first `code` or Ctrl-Z in [p, limit), or `limit`. Runs between codes are short and many:
+// eight characters are tested at a time, which a call to memchr for each run cannot beat.
+inline const char* FindCodeOrCtrlZ(const char* p, const char* limit, char code) {
   constexpr uint64_t kOnes = 0x0101010101010101;
   constexpr uint64_t kHighBits = 0x8080808080808080;
   const uint64_t codes = kOnes * static_cast<uint8_t>(code);
   const uint64_t ctrl_zs = kOnes * static_cast<uint8_t>(platform::kCtrlZ);
-  while (true) {
-    uint64_t word;
+  for (uint64_t word; limit - p >= static_cast<ptrdiff_t>(sizeof word); p += sizeof word) {
     std::memcpy(&word, p, sizeof word);
     // A byte of x is zero exactly where the word holds the character x was made with.
-    uint64_t x = word ^ codes;
-    uint64_t y = word ^ ctrl_zs;
+    const uint64_t x = word ^ codes;
+    const uint64_t y = word ^ ctrl_zs;
     if ((((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighBits) break;
-    p += sizeof word;
   }
-  while (*p != code && *p != platform::kCtrlZ) ++p;
+  while (p != limit && *p != code && *p != platform::kCtrlZ) ++p;
   return p;
 }
 
 class FileUnitInput {
  public:
-  // Bytes the block needs behind the characters read: a Ctrl-Z behind the last, so that the test
-  // for Ctrl-Z that every step makes anyway also finds the end of the block, and room for the
-  // eight-byte reads of FindCodeOrCtrlZ.
-  static constexpr size_t kBlockSlack = 8;
-
-  FileUnitInput(platform::TextReader& file, std::span<char> block)
-      : file_(file),
-        block_(block.first(block.size() - kBlockSlack)),
-        next_(block.data()),
-        end_(next_) {
-    std::fill(block.begin(), block.end(), '\0');
-    block_[0] = platform::kCtrlZ;
-  }
+  FileUnitInput(platform::TextReader& file, std::span<char> block) : file_(file), block_(block) {}
 
   char ReadChar() {
-    if (*next_ == platform::kCtrlZ && next_ == end_ && !Refill()) return platform::kCtrlZ;
+    if (next_ == end_ && !Refill()) return platform::kCtrlZ;
     return *next_++;
   }
 
-  bool AtEnd() {
-    return *next_ == platform::kCtrlZ && (next_ != end_ || !Refill() || *next_ == platform::kCtrlZ);
-  }
+  bool AtEnd() { return (next_ == end_ && !Refill()) || *next_ == platform::kCtrlZ; }
 
   std::string_view TakePlainRun(char code) {
     const char* start = next_;
-    next_ = FindCodeOrCtrlZ(next_, code);
+    next_ = FindCodeOrCtrlZ(next_, end_, code);
     return {start, static_cast<size_t>(next_ - start)};
   }
 
  private:
   bool Refill() {
-    size_t got = file_.ReadBlock(block_.data(), block_.size());
-    block_.data()[got] = platform::kCtrlZ;
+    const size_t got = file_.ReadBlock(block_.data(), block_.size());
     next_ = block_.data();
     end_ = next_ + got;
     return got > 0;
   }
 
   platform::TextReader& file_;
-  std::span<char> block_;  // without its slack
-  const char* next_;
-  const char* end_;
+  std::span<char> block_;
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
 };
 
 class FileUnitOutput {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "colourconv/at_code_unit.h"
 #include "colourconv/clear_screen_code.h"
 #include "colourconv/unit_stream.h"
 #include "shared/case_text.h"
@@ -16,17 +17,13 @@ namespace colourconv {
 
 class PcbToAnsiRule {
  public:
-  static constexpr char kCodeChar = '@';
+  static constexpr char kCodeChar = kAtCodeChar;
 
   template <UnitInput Input, UnitOutput Output>
   void Unit(Input& input, Output& output) {
-    char c1 = input.ReadChar();
-    if (c1 != '@') {
-      output.Put(c1);
-      return;
-    }
-    char c2 = input.ReadChar();
-    switch (shared::UpperChar(c2)) {
+    const std::optional<char> c2 = CharacterAfterAt(input, output);
+    if (!c2) return;
+    switch (shared::UpperChar(*c2)) {
       case 'X': {
         // Both digits are consumed whatever they are, Ctrl-Z from a read past the end included.
         char background = input.ReadChar();
@@ -35,11 +32,11 @@ class PcbToAnsiRule {
         return;
       }
       case 'C':
-        FinishClearScreenCode(input, output, c2);
+        FinishClearScreenCode(input, output, *c2);
         return;
       default:
-        output.Put(c1);
-        output.Put(c2);
+        output.Put(kAtCodeChar);
+        output.Put(*c2);
     }
   }
 

@@ -2,6 +2,9 @@
 // its two digits follow as ordinary characters; "@CLS@" becomes the ANSI clear-screen sequence.
 #pragma once
 
+#include <optional>
+
+#include "colourconv/at_code_unit.h"
 #include "colourconv/clear_screen_code.h"
 #include "colourconv/colour_codes.h"
 #include "colourconv/unit_stream.h"
@@ -10,26 +13,22 @@
 namespace colourconv {
 
 struct PcbToTelegardRule {
-  static constexpr char kCodeChar = '@';
+  static constexpr char kCodeChar = kAtCodeChar;
 
   template <UnitInput Input, UnitOutput Output>
   void Unit(Input& input, Output& output) {
-    char c1 = input.ReadChar();
-    if (c1 != '@') {
-      output.Put(c1);
-      return;
-    }
-    char c2 = input.ReadChar();
-    switch (shared::UpperChar(c2)) {
+    const std::optional<char> c2 = CharacterAfterAt(input, output);
+    if (!c2) return;
+    switch (shared::UpperChar(*c2)) {
       case 'X':
         output.Put(kTelegardCodeChar);
         return;
       case 'C':
-        FinishClearScreenCode(input, output, c2);
+        FinishClearScreenCode(input, output, *c2);
         return;
       default:
-        output.Put(c1);
-        output.Put(c2);
+        output.Put(kAtCodeChar);
+        output.Put(*c2);
     }
   }
 };

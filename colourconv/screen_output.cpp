@@ -31,10 +31,12 @@ void ScreenFlush() {
   std::fflush(stdout);
 }
 
-void ProgressDots::DotAndPause() {
-  std::fputc('.', stdout);
-  ScreenFlush();
-  platform::CurrentClock().Delay(pause_ms_);
+void ProgressDots::DotsAndPauses(size_t units) {
+  for (size_t dot = 0; dot < units; ++dot) {
+    std::fputc('.', stdout);
+    ScreenFlush();
+    platform::CurrentClock().Delay(pause_ms_);
+  }
 }
 
 void ProgressDots::WriteCounted() {

@@ -26,9 +26,9 @@ class ProgressDots {
   ProgressDots& operator=(const ProgressDots&) = delete;
   ~ProgressDots() { WriteCounted(); }
 
-  void DotAndPause();
-
+  // The dots of `units` more units.
   void Add(size_t units) {
+    if (pause_ms_ != 0) return DotsAndPauses(units);
     counted_ += units;
     if (counted_ >= kBlockSize) WriteCounted();
   }
@@ -36,6 +36,7 @@ class ProgressDots {
  private:
   static constexpr size_t kBlockSize = 65536;
 
+  void DotsAndPauses(size_t units);
   void WriteCounted();
 
   uint32_t pause_ms_;

@@ -14,16 +14,12 @@
 namespace colourconv {
 
 template <typename T>
-concept UnitInput = requires(T input) {
+concept UnitInput = requires(T input, char code) {
   { input.ReadChar() } -> std::same_as<char>;
   // The end of the input: nothing left, or the next character is Ctrl-Z.
   { input.AtEnd() } -> std::same_as<bool>;
-};
-
-// An input that can also hand out the characters ahead of it up to the next `code` character or
-// Ctrl-Z, as far as it holds them (possibly none), taking them.
-template <typename T>
-concept PlainRunInput = UnitInput<T> && requires(T input, char code) {
+  // The characters ahead up to the next `code` character or Ctrl-Z, as far as the input holds
+  // them (possibly none), taken.
   { input.TakePlainRun(code) } -> std::same_as<std::string_view>;
 };
 
@@ -39,24 +35,15 @@ concept UnitRule = requires {
 };
 
 // Converts the whole input: one unit, then more until the input ends, so even an empty input
-// makes one unit. `after_unit` runs after each unit (the progress dot and its pause).
-template <UnitRule Rule, UnitInput Input, UnitOutput Output, typename AfterUnit>
-void ConvertUnits(Rule& rule, Input& input, Output& output, AfterUnit&& after_unit) {
-  do {
-    rule.Unit(input, output);
-    after_unit();
-  } while (!input.AtEnd());
-}
-
-// The same conversion, with runs of ordinary characters copied whole: `count_units(n)` is told
-// how many units each step took.
-template <UnitRule Rule, PlainRunInput Input, UnitOutput Output, typename CountUnits>
-void ConvertCountingUnits(Rule& rule, Input& input, Output& output, CountUnits&& count_units) {
+// makes one unit. Runs of ordinary characters are copied whole; `count_units(n)` is told how many
+// units each step took (the progress dots).
+template <UnitRule Rule, UnitInput Input, UnitOutput Output, typename CountUnits>
+void ConvertUnits(Rule& rule, Input& input, Output& output, CountUnits&& count_units) {
   // The first unit is taken as a unit whatever it starts with, a Ctrl-Z included.
   rule.Unit(input, output);
   count_units(size_t{1});
   while (!input.AtEnd()) {
-    std::string_view run = input.TakePlainRun(Rule::kCodeChar);
+    const std::string_view run = input.TakePlainRun(Rule::kCodeChar);
     if (run.empty()) {
       rule.Unit(input, output);
       count_units(size_t{1});

@@ -3,6 +3,9 @@
 // character is "C" or "c" is taken for a clear-screen code.
 #pragma once
 
+#include <optional>
+
+#include "colourconv/at_code_unit.h"
 #include "colourconv/clear_screen_code.h"
 #include "colourconv/colour_codes.h"
 #include "colourconv/unit_stream.h"
@@ -11,30 +14,26 @@
 namespace colourconv {
 
 struct WildcatToTelegardRule {
-  static constexpr char kCodeChar = '@';
+  static constexpr char kCodeChar = kAtCodeChar;
 
   template <UnitInput Input, UnitOutput Output>
   void Unit(Input& input, Output& output) {
-    char c1 = input.ReadChar();
-    if (c1 != '@') {
-      output.Put(c1);
+    const std::optional<char> c2 = CharacterAfterAt(input, output);
+    if (!c2) return;
+    if (shared::UpperChar(*c2) == 'C') {
+      FinishClearScreenCode(input, output, *c2);
       return;
     }
-    char c2 = input.ReadChar();
-    if (shared::UpperChar(c2) == 'C') {
-      FinishClearScreenCode(input, output, c2);
-      return;
-    }
-    char c3 = input.ReadChar();
-    char c4 = input.ReadChar();
-    if (c4 == '@') {
+    const char c3 = input.ReadChar();
+    const char c4 = input.ReadChar();
+    if (c4 == kAtCodeChar) {
       output.Put(kTelegardCodeChar);
-      output.Put(c2);
+      output.Put(*c2);
       output.Put(c3);
       return;
     }
-    output.Put(c1);
-    output.Put(c2);
+    output.Put(kAtCodeChar);
+    output.Put(*c2);
     output.Put(c3);
     output.Put(c4);
   }

@@ -40,6 +40,17 @@ struct Converted {
   size_t units = 0;
 };
 
+// The conversion as the rules define it, one unit at a time: the reference for the run copies.
+template <typename Rule, typename Input, typename Output>
+size_t ConvertUnitByUnit(Rule& rule, Input& input, Output& output) {
+  size_t units = 0;
+  do {
+    rule.Unit(input, output);
+    ++units;
+  } while (!input.AtEnd());
+  return units;
+}
+
 template <typename Rule>
 Converted InMemory(std::string_view input, bool counting) {
   Rule rule;
@@ -47,9 +58,9 @@ Converted InMemory(std::string_view input, bool counting) {
   colourconv::MemoryOutput out;
   size_t units = 0;
   if (counting) {
-    colourconv::ConvertCountingUnits(rule, in, out, [&units](size_t count) { units += count; });
+    colourconv::ConvertUnits(rule, in, out, [&units](size_t count) { units += count; });
   } else {
-    colourconv::ConvertUnits(rule, in, out, [&units] { ++units; });
+    units = ConvertUnitByUnit(rule, in, out);
   }
   return {out.Bytes(), units};
 }
@@ -64,14 +75,14 @@ Converted ThroughFiles(size_t block_size, bool counting) {
   size_t units = 0;
   {
     Rule rule;
-    std::vector<char> input_block(block_size + colourconv::FileUnitInput::kBlockSlack);
+    std::vector<char> input_block(block_size);
     std::vector<char> output_block(block_size);
     colourconv::FileUnitInput in(reader, input_block);
     colourconv::FileUnitOutput out(writer, output_block);
     if (counting) {
-      colourconv::ConvertCountingUnits(rule, in, out, [&units](size_t count) { units += count; });
+      colourconv::ConvertUnits(rule, in, out, [&units](size_t count) { units += count; });
     } else {
-      colourconv::ConvertUnits(rule, in, out, [&units] { ++units; });
+      units = ConvertUnitByUnit(rule, in, out);
     }
     out.Flush();
   }

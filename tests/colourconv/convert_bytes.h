@@ -16,25 +16,36 @@ struct Converted {
   int units = 0;  // the dots a run shows
 };
 
-// Unit by unit, as a run with a pause per dot goes.
+// The conversion as the rules define it: one unit, then more until the input ends; the number of
+// units. ConvertUnits, which copies runs of ordinary characters whole, must give the same.
+template <UnitRule Rule, UnitInput Input, UnitOutput Output>
+int ConvertUnitByUnit(Rule& rule, Input& input, Output& output) {
+  int units = 0;
+  do {
+    rule.Unit(input, output);
+    ++units;
+  } while (!input.AtEnd());
+  return units;
+}
+
+// Unit by unit.
 template <typename Rule>
 Converted ConvertBytes(std::string_view input) {
   Rule rule;
   MemoryInput in(input);
   MemoryOutput out;
-  int units = 0;
-  ConvertUnits(rule, in, out, [&units] { ++units; });
+  const int units = ConvertUnitByUnit(rule, in, out);
   return {out.Bytes(), units};
 }
 
-// With runs of ordinary characters copied whole, as a run without pause goes.
+// As a conversion run goes: runs of ordinary characters copied whole.
 template <typename Rule>
 Converted ConvertBytesInRuns(std::string_view input) {
   Rule rule;
   MemoryInput in(input);
   MemoryOutput out;
   int units = 0;
-  ConvertCountingUnits(rule, in, out, [&units](size_t count) { units += static_cast<int>(count); });
+  ConvertUnits(rule, in, out, [&units](size_t count) { units += static_cast<int>(count); });
   return {out.Bytes(), units};
 }
 

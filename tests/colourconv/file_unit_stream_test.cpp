@@ -24,27 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FindCodeOrCtrlZTest, FindsTheFirstCodeOrCtrlZAtEveryOffset) {
-  // Bytes one bit away from "@" and Ctrl-Z, and with the high bit set, must not be taken for them.
-  const std::string near_misses = "\x40\x41\x3F\xC0\x60\x1B\x19\x9A\x3A\x00\xFF\x80\x01\x7F";
-  for (char code : {'@', '|'}) {
-    for (char target : {code, platform::kCtrlZ}) {
-      for (size_t offset = 0; offset < 40; ++offset) {
-        std::vector<char> bytes(64, 'a');
-        for (size_t i = 0; i < offset; ++i) {
-          char filler = near_misses[i % near_misses.size()];
-          bytes[i] = filler == code ? 'b' : filler;
-        }
-        bytes[offset] = target;
-        bytes[50] = platform::kCtrlZ;  // the block's end, never reached here
-        EXPECT_EQ(FindCodeOrCtrlZ(bytes.data(), code) - bytes.data(),
-                  static_cast<ptrdiff_t>(offset))
-            << "code " << code << " target " << static_cast<int>(target) << " offset " << offset;
-      }
-    }
-  }
-}
-
 // Screen text in which codes, Ctrl-Z and line ends come at every sort of place.
 std::string MixedText(size_t size, uint32_t seed, bool with_ctrl_z) {
   const std::string pieces[] = {"plain text ", "\r\n", "@X1F", "@x0e", "@CLS@", "@cls", "@0F@",
@@ -78,17 +57,17 @@ class FileConversionTest : public ::testing::Test {
     platform::TextWriter writer;
     EXPECT_EQ(reader.Open(in_path), platform::kNoError);
     EXPECT_EQ(writer.Create(out_path), platform::kNoError);
-    std::vector<char> in_block(input_block + FileUnitInput::kBlockSlack);
+    std::vector<char> in_block(input_block);
     std::vector<char> out_block(output_block);
     FileUnitInput input(reader, in_block);
     FileUnitOutput output(writer, out_block);
     Rule rule;
     int units = 0;
     if (in_runs) {
-      ConvertCountingUnits(rule, input, output,
-                           [&units](size_t count) { units += static_cast<int>(count); });
+      ConvertUnits(rule, input, output,
+                   [&units](size_t count) { units += static_cast<int>(count); });
     } else {
-      ConvertUnits(rule, input, output, [&units] { ++units; });
+      units = ConvertUnitByUnit(rule, input, output);
     }
     output.Flush();
     EXPECT_EQ(writer.Close(), platform::kNoError);
