@@ -1,7 +1,7 @@
 # The README's commands. CMake does the real work; see CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: all test install run bench fuzz clean
+.PHONY: all test install run bench fuzz format format-check clean
 
 all:
 	cmake --preset release
@@ -45,6 +45,16 @@ fuzz:
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# Every C++ file of the tree through clang-format with the root .clang-format: `format` rewrites
+# them, `format-check` only tells (and fails) when one is not formatted.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+format:
+	@clang-format -i $(FORMAT_FILES)
+
+format-check:
+	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build

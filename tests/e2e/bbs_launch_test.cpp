@@ -41,7 +41,8 @@ const std::string kProgram = e2e::SuiteProgram("tarselapp");
 // A shell finds the program on the PATH, where `make install` puts it.
 std::pair<std::string, std::string> PathWithTheProgram() {
   const char* path = std::getenv("PATH");
-  return {"PATH", std::string(SUITE_BIN_DIR) + ":" + (path != nullptr ? path : "/usr/bin:/bin")};
+  return {"PATH", std::filesystem::path(e2e::SuiteProgram("tarselapp")).parent_path().string() +
+                      ":" + (path != nullptr ? path : "/usr/bin:/bin")};
 }
 
 // A board for one test: the door's directory (app.cfg and STRINGS.DAT) and the BBS's own
@@ -308,8 +309,7 @@ const BbsCase kCases[] = {
        // the relay passes the caller's telnet stream on as it is.
        BbsNode::Launch launch = MaximusOption(
            board,
-           "cd /opt/tarsel && exec tarselapp /Cstdio,telnet /D/opt/maximus/run/tmp/node%K /N%k",
-           9);
+           "cd /opt/tarsel && exec tarselapp /Cstdio,telnet /D/opt/maximus/run/tmp/node%K /N%k", 9);
        launch.columns = launch.rows = 0;
        return launch;
      },

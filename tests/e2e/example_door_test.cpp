@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/e2e/run_program.h"
 #include "tests/support/vt_replay.h"
 
 namespace {
@@ -32,7 +33,7 @@ class ExampleDoorTest : public ::testing::Test {
 
   void Start(std::vector<std::string> arguments) {
     e2e::PtySession::Options options;
-    options.program = std::string(SUITE_BIN_DIR) + "/example_door";
+    options.program = e2e::SuiteProgram("example_door");
     options.arguments = std::move(arguments);
     options.working_directory = directory_.string();
     ASSERT_TRUE(session_.Start(options)) << session_.Error();

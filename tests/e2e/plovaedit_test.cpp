@@ -12,6 +12,7 @@
 
 #include "platform/dos_file.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/e2e/run_program.h"
 #include "voteedit/voting_records.h"
 
 namespace {
@@ -78,7 +79,7 @@ class PlovaeditTest : public ::testing::Test {
 
   void Start() {
     e2e::PtySession::Options options;
-    options.program = std::string(SUITE_BIN_DIR) + "/plovaedit";
+    options.program = e2e::SuiteProgram("plovaedit");
     options.working_directory = directory_.string();
     ASSERT_TRUE(session_.Start(options)) << session_.Error();
   }

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/e2e/run_program.h"
+
 namespace e2e {
 
 namespace {
@@ -35,6 +37,8 @@ PtySession::~PtySession() {
 }
 
 bool PtySession::Start(const Options& options) {
+  error_ = MissingProgram(options.program);
+  if (!error_.empty()) return false;
   winsize size{};
   size.ws_col = static_cast<unsigned short>(options.columns);
   size.ws_row = static_cast<unsigned short>(options.rows);

@@ -80,6 +80,8 @@ ProgramResult RunToEnd(const ProgramRequest& request) {
   static const bool kPipeSignalIgnored = ::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
   (void)kPipeSignalIgnored;
   ProgramResult result;
+  result.failure = MissingProgram(request.program);
+  if (!result.failure.empty()) return result;
   // Everything the child needs is made before the fork: after it only async-signal-safe calls.
   std::vector<std::string> arguments{request.program};
   arguments.insert(arguments.end(), request.arguments.begin(), request.arguments.end());
@@ -163,7 +165,26 @@ ProgramResult RunToEnd(const ProgramRequest& request) {
 }
 
 std::string SuiteProgram(const std::string& name) {
-  return std::string(SUITE_BIN_DIR) + "/" + name;
+  struct Program {
+    const char* name;
+    const char* path;
+  };
+  static constexpr Program kPrograms[] = {
+      {"kromat", SUITE_PROGRAM_KROMAT},
+      {"plovaedit", SUITE_PROGRAM_PLOVAEDIT},
+      {"tarselapp", SUITE_PROGRAM_TARSELAPP},
+      {"stringsdat", SUITE_PROGRAM_STRINGSDAT},
+      {"example_door", SUITE_PROGRAM_EXAMPLE_DOOR},
+  };
+  for (const Program& program : kPrograms) {
+    if (name == program.name) return program.path;
+  }
+  throw std::invalid_argument("no program " + name + " in the suite");
+}
+
+std::string MissingProgram(const std::string& path) {
+  if (::access(path.c_str(), X_OK) == 0) return "";
+  return "no program at " + path + ": is it built?";
 }
 
 TemporaryDirectory::TemporaryDirectory(const std::string& parent) {

@@ -32,8 +32,12 @@ struct ProgramResult {
 
 ProgramResult RunToEnd(const ProgramRequest& request);
 
-// The path of a program of the suite's build.
+// The path of a program of the suite's build ("tarselapp", "plovaedit", "kromat", "stringsdat",
+// "example_door").
 std::string SuiteProgram(const std::string& name);
+
+// Why `path` cannot be run ("no program at ...: is it built?"), or empty when it can.
+std::string MissingProgram(const std::string& path);
 
 // A fresh directory under the system's temporary directory (or under `parent`), removed with
 // everything in it when the object goes.

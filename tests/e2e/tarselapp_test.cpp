@@ -14,6 +14,7 @@
 
 #include "tests/e2e/demo_door.h"
 #include "tests/e2e/door_terminal.h"
+#include "tests/e2e/run_program.h"
 #include "tests/e2e/test_prompt_file.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kProgram = std::string(SUITE_BIN_DIR) + "/tarselapp";
+const std::string kProgram = e2e::SuiteProgram("tarselapp");
 
 constexpr char kConfig[] = "Test board\r\nSam Sysop\r\nLOCAL\r\n38400\r\n";
 
