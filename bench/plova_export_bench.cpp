@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/support/voting_data.h"
+#include "platform/dos_error.h"
 #include "voteedit/statistics_export.h"
 #include "voteedit/voting_files.h"
 
@@ -47,8 +48,8 @@ std::string ReadWhole(const char* name) {
 void BM_ExportStatistics(benchmark::State& state) {
   DataSetDirectory directory;
   voteedit::VotingFiles files;
-  files.TopicFile.Open(voteedit::kTopicFileName);
-  files.VoteFile.Open(voteedit::kVoteFileName);
+  platform::CheckIo(files.TopicFile.Open(voteedit::kTopicFileName));
+  platform::CheckIo(files.VoteFile.Open(voteedit::kVoteFileName));
   for (auto _ : state) voteedit::WriteStatistics(files);
   state.counters["report_bytes"] =
       static_cast<double>(fs::file_size(voteedit::kStatisticsFileName));
@@ -58,8 +59,8 @@ BENCHMARK(BM_ExportStatistics)->Unit(benchmark::kMillisecond);
 void BM_ReadDataWriteReportSizedFile(benchmark::State& state) {
   DataSetDirectory directory;
   voteedit::VotingFiles files;
-  files.TopicFile.Open(voteedit::kTopicFileName);
-  files.VoteFile.Open(voteedit::kVoteFileName);
+  platform::CheckIo(files.TopicFile.Open(voteedit::kTopicFileName));
+  platform::CheckIo(files.VoteFile.Open(voteedit::kVoteFileName));
   voteedit::WriteStatistics(files);
   size_t report_size = fs::file_size(voteedit::kStatisticsFileName);
   std::string report(report_size, 'x');

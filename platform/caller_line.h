@@ -22,10 +22,10 @@ class CallerLine {
   virtual bool IsSocket() const = 0;
   // Appends what has arrived, without waiting. False once the line has ended: the other side
   // closed it or hung up, or it failed.
-  virtual bool ReadWaiting(std::string& bytes) = 0;
+  [[nodiscard]] virtual bool ReadWaiting(std::string& bytes) = 0;
   // Writes what the line takes now, without waiting: the number of bytes taken (0 when it is
   // full), or nullopt once the line has ended.
-  virtual std::optional<size_t> WriteWaiting(std::string_view bytes) = 0;
+  [[nodiscard]] virtual std::optional<size_t> WriteWaiting(std::string_view bytes) = 0;
   // The other side is still there: carrier detect on a line with modem control, otherwise not
   // hung up and not closed.
   virtual bool Connected() = 0;

@@ -18,11 +18,11 @@ enum class ReadOutcome {
 };
 
 // Appends one chunk of what has arrived on `fd`, without waiting.
-ReadOutcome ReadWaiting(int fd, std::string& bytes);
+[[nodiscard]] ReadOutcome ReadWaiting(int fd, std::string& bytes);
 
 // Writes what `fd` takes at once, without waiting, also on a descriptor left in blocking mode: the
 // number of bytes taken (0 when it is full), or nullopt when the line has ended. Never SIGPIPE.
-std::optional<size_t> WriteWaiting(int fd, std::string_view bytes);
+[[nodiscard]] std::optional<size_t> WriteWaiting(int fd, std::string_view bytes);
 
 // For a signal handler that ends the program: puts back the mode of a descriptor that a write of
 // WriteWaiting had made non-blocking at that moment. Async-signal-safe.

@@ -25,8 +25,8 @@ std::string DirectoryOf(const std::string& path);
 bool PathExists(std::string_view name);
 
 // Erase and rename, by DOS-style names; the result is the I/O result.
-int EraseFile(std::string_view name);
-int RenameFile(std::string_view from, std::string_view to);
+[[nodiscard]] int EraseFile(std::string_view name);
+[[nodiscard]] int RenameFile(std::string_view from, std::string_view to);
 
 // One open file. Every call returns the I/O result: 0, or the DOS error number.
 class DosFile {
@@ -41,30 +41,30 @@ class DosFile {
   ~DosFile();
 
   // Opens an existing file; a directory cannot be opened (access denied).
-  int Open(std::string_view name, Access access);
+  [[nodiscard]] int Open(std::string_view name, Access access);
   // Creates the file, or empties an existing one, for reading and writing.
-  int Create(std::string_view name);
+  [[nodiscard]] int Create(std::string_view name);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
   // Reads up to `size` bytes; `*got` tells how many came (0 at the end of the file).
-  int Read(void* buffer, size_t size, size_t* got);
+  [[nodiscard]] int Read(void* buffer, size_t size, size_t* got);
   // Writes all `size` bytes, or fails (a disk that fills up is error 101).
-  int Write(const void* buffer, size_t size);
-  int Seek(uint64_t offset);
-  int SeekToEnd();
-  int Size(uint64_t* size);
-  int Truncate(uint64_t size);
+  [[nodiscard]] int Write(const void* buffer, size_t size);
+  [[nodiscard]] int Seek(uint64_t offset);
+  [[nodiscard]] int SeekToEnd();
+  [[nodiscard]] int Size(uint64_t* size);
+  [[nodiscard]] int Truncate(uint64_t size);
   // Forces the data to the disk, so that a rename after it cannot expose a file without content.
-  int Sync();
+  [[nodiscard]] int Sync();
   // Forces the data and the size to the disk, without the file's times: what a reader needs.
-  int SyncData();
+  [[nodiscard]] int SyncData();
 
   // Advisory exclusive lock on the whole file, shared by every program of the suite. LockWait
   // waits for it; TryLock fails at once (error 150, as DOS reports a sharing fault) when another
   // program holds it.
-  int LockWait();
-  int TryLock();
+  [[nodiscard]] int LockWait();
+  [[nodiscard]] int TryLock();
   void Unlock();
 
   // True while `name` stands for this open file; false once the file was erased or another file

@@ -97,7 +97,8 @@ int MoveIntoPlace(std::string_view from, std::string_view to) {
 }
 
 FilesToErase::~FilesToErase() {
-  for (auto name = names_.rbegin(); name != names_.rend(); ++name) EraseFile(*name);
+  // What cannot be erased is left: there is nothing more to do about it on the way out.
+  for (auto name = names_.rbegin(); name != names_.rend(); ++name) (void)EraseFile(*name);
 }
 
 }  // namespace platform

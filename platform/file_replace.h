@@ -13,7 +13,7 @@ namespace platform {
 // The file that a replacement of `name` must replace, as an absolute path: the DOS name resolved
 // in its directory, then symbolic links followed to the file they end at (which need not exist
 // yet). Returns the I/O result (3 when a directory on the way is missing, also for a loop).
-int ResolveReplacedFile(std::string_view name, std::string* path);
+[[nodiscard]] int ResolveReplacedFile(std::string_view name, std::string* path);
 
 // True when `path` exists and is something other than a regular file: a device, a pipe, a
 // directory or a socket. Such a file is written in place or not at all, never renamed over.
@@ -25,13 +25,13 @@ std::string BesideFile(const std::string& path, std::string_view name);
 // Gives the file `to` the owner, group and permission bits of the file `from`. An owner or group
 // the process may not give away is left as it is (only the superuser may give a file to another
 // user). Returns the I/O result.
-int CopyOwnerAndMode(std::string_view from, std::string_view to);
+[[nodiscard]] int CopyOwnerAndMode(std::string_view from, std::string_view to);
 
 // Forces the directory that holds `name` to the disk. Returns the I/O result.
-int SyncDirectoryOf(std::string_view name);
+[[nodiscard]] int SyncDirectoryOf(std::string_view name);
 
 // Renames `from` to `to` and forces the directory to the disk. Returns the I/O result.
-int MoveIntoPlace(std::string_view from, std::string_view to);
+[[nodiscard]] int MoveIntoPlace(std::string_view from, std::string_view to);
 
 // Files that go when the object goes, unless it is told to keep them: the temporary files of a
 // replacement that failed before it took effect.

@@ -15,19 +15,23 @@ class RecordFile {
   explicit RecordFile(size_t record_size) : record_size_(record_size) {}
 
   // Opens an existing file for reading and writing, or creates (empties) one. I/O results.
-  int Open(std::string_view name) { return file_.Open(name, DosFile::Access::kReadWrite); }
-  int Create(std::string_view name) { return file_.Create(name); }
+  [[nodiscard]] int Open(std::string_view name) {
+    return file_.Open(name, DosFile::Access::kReadWrite);
+  }
+  [[nodiscard]] int Create(std::string_view name) { return file_.Create(name); }
   void Close() { file_.Close(); }
   bool IsOpen() const { return file_.IsOpen(); }
 
   // Whole records in the file; a trailing part-record is not counted.
-  int Count(uint32_t* count);
+  [[nodiscard]] int Count(uint32_t* count);
 
   // One whole record at `position`; a record that is not there in full is error 100.
-  int Read(uint32_t position, void* record);
-  int Write(uint32_t position, const void* record);
+  [[nodiscard]] int Read(uint32_t position, void* record);
+  [[nodiscard]] int Write(uint32_t position, const void* record);
   // Cuts the file behind `count` records.
-  int Truncate(uint32_t count) { return file_.Truncate(uint64_t{count} * record_size_); }
+  [[nodiscard]] int Truncate(uint32_t count) {
+    return file_.Truncate(uint64_t{count} * record_size_);
+  }
 
   DosFile& File() { return file_; }
 

@@ -69,7 +69,7 @@ int AppendShared(std::string_view name, std::string_view header, std::string_vie
     // next reader. The lock is still held, so nobody has written behind it: cut the file back
     // to where the text began.
     if (result != kNoError) {
-      file.Truncate(size);
+      (void)file.Truncate(size);  // the write's error is the one to report
       return result;
     }
     // On the disk before the lock goes: once the caller is told, a crash no longer loses it.

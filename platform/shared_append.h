@@ -15,6 +15,7 @@ namespace platform {
 // the cut), so that exactly one writer starts a new file with it. A write that fails part way is
 // taken back: the file is cut to its length before the text, so it never ends in half a text.
 // Returns the I/O result.
-int AppendShared(std::string_view name, std::string_view header, std::string_view text);
+[[nodiscard]] int AppendShared(std::string_view name, std::string_view header,
+                               std::string_view text);
 
 }  // namespace platform

@@ -16,7 +16,7 @@ inline constexpr char kCtrlZ = 0x1A;
 class TextReader {
  public:
   // The I/O result of opening the file for reading.
-  int Open(std::string_view name);
+  [[nodiscard]] int Open(std::string_view name);
   void Close() { file_.Close(); }
   // True while `name` stands for the open file (DosFile::IsFileAt).
   bool IsFileAt(std::string_view name) const { return file_.IsFileAt(name); }

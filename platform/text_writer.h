@@ -20,11 +20,12 @@ class TextWriter {
   ~TextWriter() = default;
 
   // Creates the file, or empties an existing one. Returns the I/O result.
-  int Create(std::string_view name);
+  [[nodiscard]] int Create(std::string_view name);
 
   // Buffered writes; the result is the I/O result of any flush they caused.
-  int Write(std::string_view text);
-  int WriteChar(char c) {  // inline: a file written by characters pays no call per character
+  [[nodiscard]] int Write(std::string_view text);
+  [[nodiscard]] int WriteChar(
+      char c) {  // inline: a file written by characters pays no call per character
     if (!file_.IsOpen()) return kFileNotOpenForOutput;
     // The count is tested from the register: the character's store may alias used_, and reading
     // used_ back right after it would stall every call.
@@ -33,19 +34,19 @@ class TextWriter {
     used_ = used;
     return used == kBufferSize ? Flush() : kNoError;
   }
-  int WriteLine(std::string_view text);  // the text and CR LF
+  [[nodiscard]] int WriteLine(std::string_view text);  // the text and CR LF
 
   // Writes out the buffer and forces the file to the disk, for a file that is to replace another
   // by a rename. Returns the I/O result.
-  int Sync();
+  [[nodiscard]] int Sync();
   // Writes out the buffer and closes the file. Returns the I/O result.
-  int Close();
+  [[nodiscard]] int Close();
   bool IsOpen() const { return file_.IsOpen(); }
 
  private:
   static constexpr size_t kBufferSize = 65536;
 
-  int Flush();
+  [[nodiscard]] int Flush();
 
   DosFile file_;
   std::vector<char> buffer_ = std::vector<char>(kBufferSize);
