@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/descriptor_io.h"
+#include "platform/handed_line.h"
 #include "platform/serial_line.h"
 #include "platform/socket_line.h"
 

@@ -1,5 +1,6 @@
 // The caller's connection as the operating system hands it to a door: a serial device or
-// terminal, a socket, or a pair of pipes. Neither reading nor writing waits.
+// terminal, a socket, or a pair of pipes (serial_line, socket_line, stream_line; handed_line
+// takes over descriptors of any of these kinds). Neither reading nor writing waits.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +41,34 @@ class CallerLine {
   virtual void Release() = 0;
 };
 
-// Takes over descriptors the program was handed already connected (`input` and `output` may be
-// the same): a terminal, a socket, or pipes and files. A terminal is put into raw mode, its speed
-// left alone. nullptr when `input` or `output` is not open.
-std::unique_ptr<CallerLine> AdoptCallerDescriptors(int input, int output);
+// What every line on descriptors has in common: the descriptors to read from and write to, reads
+// and writes that never wait, and a release that closes them when this program opened them.
+class DescriptorLine : public CallerLine {
+ public:
+  // `owned`: the descriptors are closed at release.
+  DescriptorLine(int input, int output, bool owned)
+      : input_(input), output_(output), owned_(owned) {}
+  ~DescriptorLine() override { Release(); }
+
+  int InputDescriptor() const override { return input_; }
+  int OutputDescriptor() const override { return output_; }
+  bool ReadWaiting(std::string& bytes) override;
+  std::optional<size_t> WriteWaiting(std::string_view bytes) override;
+  bool Connected() override;
+  // Puts back what the line changed (PutBack), then closes the descriptors it owns; once.
+  void Release() final;
+
+ protected:
+  // What Release puts back before it closes anything; nothing by default. A line that puts
+  // something back releases itself in its own destructor, while its PutBack is still there.
+  virtual void PutBack() {}
+
+  int input_;
+  int output_;
+  bool owned_;
+
+ private:
+  bool released_ = false;
+};
 
 }  // namespace platform

@@ -29,10 +29,10 @@ std::optional<speed_t> SpeedCode(uint32_t bits_per_second) {
   return std::nullopt;
 }
 
-class SerialLine final : public CallerLine {
+class SerialLine final : public DescriptorLine {
  public:
   SerialLine(int input, int output, bool owned, const termios& found)
-      : input_(input), output_(output), owned_(owned), found_(found) {}
+      : DescriptorLine(input, output, owned), found_(found) {}
   ~SerialLine() override { Release(); }
 
   // Raw 8N1 at `speed` (or the speed it has), without software flow control, which would put
@@ -55,20 +55,10 @@ class SerialLine final : public CallerLine {
     return ::tcsetattr(input_, TCSANOW, &raw) == 0;
   }
 
-  int InputDescriptor() const override { return input_; }
-  int OutputDescriptor() const override { return output_; }
   bool IsSocket() const override { return false; }
 
-  bool ReadWaiting(std::string& bytes) override {
-    return platform::ReadWaiting(input_, bytes) != ReadOutcome::kEnded;
-  }
-
-  std::optional<size_t> WriteWaiting(std::string_view bytes) override {
-    return platform::WriteWaiting(output_, bytes);
-  }
-
   bool Connected() override {
-    if (OtherSideGone(input_)) return false;
+    if (!DescriptorLine::Connected()) return false;
     int modem_lines = 0;
     // A line without modem control (a pseudo-terminal) is connected for as long as it is open.
     if (::ioctl(input_, TIOCMGET, &modem_lines) != 0) return true;
@@ -92,24 +82,16 @@ class SerialLine final : public CallerLine {
     if (emptied) ::tcdrain(output_);
   }
 
-  void Release() override {
-    if (released_) return;
-    released_ = true;
+ private:
+  // The settings the line was found with, without HUPCL on a device this program opened: closing
+  // it would lower DTR when no one else holds it open.
+  void PutBack() override {
     termios back = found_;
-    // Closing a device with HUPCL lowers DTR when no one else holds it open.
     if (owned_) back.c_cflag &= ~HUPCL;
     ::tcsetattr(input_, TCSANOW, &back);
-    if (!owned_) return;
-    ::close(input_);
-    if (output_ != input_) ::close(output_);
   }
 
- private:
-  int input_;
-  int output_;
-  bool owned_;
   termios found_;
-  bool released_ = false;
 };
 
 // nullptr when `input` is no terminal or cannot be set; owned descriptors are closed then.

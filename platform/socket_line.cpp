@@ -21,13 +21,10 @@ namespace {
 
 constexpr size_t kReadChunk = 4096;
 
-class SocketLine final : public CallerLine {
+class SocketLine final : public DescriptorLine {
  public:
-  SocketLine(int input, int output, bool owned) : input_(input), output_(output), owned_(owned) {}
-  ~SocketLine() override { Release(); }
+  SocketLine(int input, int output, bool owned) : DescriptorLine(input, output, owned) {}
 
-  int InputDescriptor() const override { return input_; }
-  int OutputDescriptor() const override { return output_; }
   bool IsSocket() const override { return true; }
 
   bool ReadWaiting(std::string& bytes) override {
@@ -42,12 +39,6 @@ class SocketLine final : public CallerLine {
     }
     return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   }
-
-  std::optional<size_t> WriteWaiting(std::string_view bytes) override {
-    return platform::WriteWaiting(output_, bytes);
-  }
-
-  bool Connected() override { return !OtherSideGone(input_); }
 
   bool HangUp() override {
     bool done = ::shutdown(input_, SHUT_RDWR) == 0;
@@ -70,20 +61,6 @@ class SocketLine final : public CallerLine {
         },
         stall_limit_ms);
   }
-
-  void Release() override {
-    if (released_) return;
-    released_ = true;
-    if (!owned_) return;
-    ::close(input_);
-    if (output_ != input_) ::close(output_);
-  }
-
- private:
-  int input_;
-  int output_;
-  bool owned_;
-  bool released_ = false;
 };
 
 // A socket of our own sends what the door has gathered at once: the door already sends in

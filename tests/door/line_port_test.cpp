@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "door/port_address.h"
-#include "platform/caller_line.h"
+#include "platform/handed_line.h"
 #include "tests/door/caller_ends.h"
 
 namespace door_test {

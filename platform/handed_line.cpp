@@ -1,0 +1,25 @@
+#include "platform/handed_line.h"
+
+#include "platform/descriptor_io.h"
+#include "platform/serial_line.h"
+#include "platform/socket_line.h"
+#include "platform/stream_line.h"
+
+namespace platform {
+
+std::unique_ptr<CallerLine> AdoptCallerDescriptors(int input, int output) {
+  if (KindOf(output) == DescriptorKind::kClosed) return nullptr;
+  switch (KindOf(input)) {
+    case DescriptorKind::kTerminal:
+      return TakeTerminal(input, output, false);
+    case DescriptorKind::kSocket:
+      return TakeSocket(input, output, false);
+    case DescriptorKind::kOther:
+      return TakeStreams(input, output);
+    case DescriptorKind::kClosed:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace platform
