@@ -8,6 +8,8 @@
 namespace appdoor {
 
 inline constexpr std::string_view kProgramTitle = "tarsel app v2.0";
+// The program's name where the system log and standard error show it.
+inline constexpr std::string_view kProgramName = "tarselapp";
 inline constexpr std::string_view kConfigFileName = "app.cfg";
 inline constexpr std::string_view kCreditName = "Fennick Marr";
 

@@ -2,7 +2,10 @@
 // local session); it shows the board's screens and menu, takes applications into APPS.TXT and
 // logs what happened in APP.LOG.
 #include "appdoor/door_flow.h"
+#include "appdoor/door_identity.h"
 #include "door/door_start.h"
+#include "door/monitor/monitor_command.h"
+#include "door/monitor/node_monitor.h"
 #include "door/session_port.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -10,12 +13,15 @@
 
 int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
+  if (door::monitor::IsMonitorCommand())
+    return door::monitor::RunMonitorCommand(appdoor::kProgramName);
   // A Ctrl-C typed by the sysop is a key, not the end of the caller's session.
   platform::StartConsole(
       door::SessionConsoleOptions(platform::ConsoleOptions{.ctrl_break_ends_program = false}));
   return platform::RunProgram([] {
     door::DoorLoadInit();
     door::InstallSessionPort();
+    door::monitor::EnableMonitor(appdoor::kProgramName);
     appdoor::RunDoor();
   });
 }

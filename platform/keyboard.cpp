@@ -54,6 +54,17 @@ bool Keyboard::TakeExtendedKey(uint8_t scan_code) {
   return false;
 }
 
+void Keyboard::PutKeys(std::string_view keys) {
+  Pump();  // what the input has brought was typed first
+  size_t whole = 0;
+  while (whole < keys.size()) {
+    const size_t length = keys[whole] == '\0' && whole + 1 < keys.size() ? 2 : 1;
+    if (keys_.size() + whole + length > kBufferLimit) break;
+    whole += length;
+  }
+  if (Append(std::string(keys.substr(0, whole)))) break_handler_();
+}
+
 void Keyboard::WaitForInput(std::span<InputSource* const> others, uint64_t deadline_ms) {
   if (wait_hook_) wait_hook_();
   const bool ended_before = at_end_;

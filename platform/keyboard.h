@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/key_decoder.h"
@@ -44,6 +45,13 @@ class Keyboard {
   // included), wherever it stands among them; the other keys stay in their order. False when it
   // is not there.
   bool TakeExtendedKey(uint8_t scan_code);
+
+  // Puts PC key bytes behind the keys waiting, as keys typed on this keyboard (the sysop's monitor
+  // types on it from elsewhere). `keys` holds whole keys, an extended key as its 0 and scan code.
+  // Also after the input has ended. Keys that find kBufferLimit bytes waiting are lost, as a full
+  // PC keyboard buffer loses them.
+  void PutKeys(std::string_view keys);
+  static constexpr size_t kBufferLimit = 4096;
 
   // Sleeps until a key byte is waiting, one of `others` has input or `deadline_ms` comes. The
   // wait hook runs first; a half-received key sequence and the wake source also end the sleep.

@@ -1,6 +1,5 @@
 // The console of a program run on a real terminal (or on pipes): standard input as the keyboard,
 // the screen drawn on standard output when that is a terminal.
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <optional>
@@ -14,6 +13,7 @@
 #include "platform/signal_notice.h"
 #include "platform/terminal_mode.h"
 #include "platform/terminal_renderer.h"
+#include "platform/terminal_size.h"
 
 namespace platform {
 
@@ -102,16 +102,15 @@ class TerminalConsole final : public Console {
 
  private:
   void MeasureTerminal() {
-    winsize size{};
     size_known_ = true;
     // A terminal that cannot tell its size (0 x 0) is taken to be large enough.
-    if (::ioctl(options_.output_descriptor, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 ||
-        size.ws_row == 0) {
+    const std::optional<TerminalSize> size = TerminalSizeOf(options_.output_descriptor);
+    if (!size) {
       too_small_ = false;
       return;
     }
-    columns_ = size.ws_col;
-    rows_ = size.ws_row;
+    columns_ = size->columns;
+    rows_ = size->rows;
     too_small_ = columns_ < Screen::kColumns || rows_ < Screen::kRows;
   }
 
