@@ -56,13 +56,13 @@ bool Keyboard::TakeExtendedKey(uint8_t scan_code) {
 
 void Keyboard::PutKeys(std::string_view keys) {
   Pump();  // what the input has brought was typed first
-  size_t whole = 0;
-  while (whole < keys.size()) {
-    const size_t length = keys[whole] == '\0' && whole + 1 < keys.size() ? 2 : 1;
-    if (keys_.size() + whole + length > kBufferLimit) break;
-    whole += length;
+  std::string fitting;
+  for (size_t at = 0; at < keys.size();) {
+    const size_t length = keys[at] == '\0' && at + 1 < keys.size() ? 2 : 1;
+    if (keys_.size() + fitting.size() + length <= kBufferLimit) fitting += keys.substr(at, length);
+    at += length;
   }
-  if (Append(std::string(keys.substr(0, whole)))) break_handler_();
+  if (Append(fitting)) break_handler_();
 }
 
 void Keyboard::WaitForInput(std::span<InputSource* const> others, uint64_t deadline_ms) {

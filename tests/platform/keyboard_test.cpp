@@ -190,5 +190,23 @@ TEST_F(KeyboardTest, DiscardWaitingKeepsAHalfReceivedSequenceWhole) {
   EXPECT_EQ(ReadAll(keyboard), std::string("\0\x48", 2));
 }
 
+// Keys put in from elsewhere (the sysop's monitor) come after what the input has brought, also
+// once the input has ended, and a full buffer loses whole keys only.
+TEST_F(KeyboardTest, KeysPutInComeBehindTheTypedOnesUpToTheBufferLimit) {
+  input_.Add("ab");
+  Keyboard keyboard(input_, true);
+  keyboard.PutKeys(std::string("x\0\x2E", 3));
+  EXPECT_EQ(ReadAll(keyboard), std::string("abx\0\x2E", 5));
+  EXPECT_TRUE(keyboard.AtEndOfInput());
+  keyboard.PutKeys("late");
+  EXPECT_EQ(ReadAll(keyboard), "late");
+
+  keyboard.PutKeys(std::string(Keyboard::kBufferLimit - 1, 'k'));
+  keyboard.PutKeys(std::string("\0\x3B", 2) + "z");
+  std::string keys = ReadAll(keyboard);
+  EXPECT_EQ(keys.size(), Keyboard::kBufferLimit);
+  EXPECT_EQ(keys.back(), 'z') << "the extended key did not fit whole; the key after it did";
+}
+
 }  // namespace
 }  // namespace platform
