@@ -69,9 +69,10 @@ class MonitorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     monitor_ = scratch_.File("mon");
+    if (const char* before = ::getenv("DOOR_MONITOR_DIR")) monitor_before_ = before;
     ::setenv("DOOR_MONITOR_DIR", monitor_.c_str(), 1);
   }
-  void TearDown() override { ::unsetenv("DOOR_MONITOR_DIR"); }
+  void TearDown() override { ::setenv("DOOR_MONITOR_DIR", monitor_before_.c_str(), 1); }
 
   bool StartDoor(RemoteCaller& door, const e2e::TemporaryDirectory& directory,
                  const std::string& caller = "John Smith") {
@@ -90,7 +91,7 @@ class MonitorTest : public ::testing::Test {
   std::string Socket() const { return monitor_ + "/node1.sock"; }
 
   e2e::TemporaryDirectory scratch_;
-  std::string monitor_;
+  std::string monitor_, monitor_before_;
   e2e::TemporaryDirectory door_directory_;
   RemoteCaller door_;
 };
