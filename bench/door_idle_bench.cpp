@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/reading_watcher.h"
 #include "door/door_session.h"
 #include "door/door_start.h"
 #include "door/key_input.h"
@@ -26,8 +27,6 @@
 #include "door/status_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/descriptor_io.h"
-#include "platform/unix_socket.h"
 
 namespace {
 
@@ -72,36 +71,6 @@ struct Terminal {
 };
 
 enum MonitorUse { kNoMonitor, kNobodyAttached, kWatcherAttached };
-
-// A watcher that takes every frame the door sends until told to stop.
-class ReadingWatcher {
- public:
-  explicit ReadingWatcher(const std::string& path)
-      : socket_(platform::ConnectTo(path).socket), thread_([this] { Read(); }) {}
-  ~ReadingWatcher() {
-    stop_.store(true);
-    thread_.join();
-  }
-  size_t Received() const { return received_.load(); }
-
- private:
-  void Read() {
-    while (!stop_.load() && socket_.IsOpen()) {
-      pollfd readable{socket_.Descriptor(), POLLIN, 0};
-      if (::poll(&readable, 1, 50) <= 0) continue;
-      std::string bytes;
-      if (platform::ReadWaiting(socket_.Descriptor(), bytes) == platform::ReadOutcome::kEnded) {
-        return;
-      }
-      received_.fetch_add(bytes.size());
-    }
-  }
-
-  platform::UnixSocket socket_;
-  std::atomic<bool> stop_{false};
-  std::atomic<size_t> received_{0};
-  std::thread thread_;
-};
 
 // The program's console on a pseudo-terminal, for every run; everything the door draws is read
 // away, as a terminal would.
@@ -179,7 +148,7 @@ void BM_DoorWaitingForAKey(benchmark::State& state) {
       benchmark::DoNotOptimize(key);
     });
     while (!waiting.load()) std::this_thread::yield();
-    std::optional<ReadingWatcher> watcher;
+    std::optional<bench_support::ReadingWatcher> watcher;
     if (monitor_use == kWatcherAttached) {
       watcher.emplace(std::string(monitor_directory) + "/node1.sock");
     }

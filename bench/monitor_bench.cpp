@@ -5,15 +5,13 @@
 // draws and the monitor sends a watcher what changed. Reported: the time per screen, and what the
 // watcher received per screen.
 #include <benchmark/benchmark.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "bench/support/reading_watcher.h"
 #include "door/door_session.h"
 #include "door/door_start.h"
 #include "door/key_input.h"
@@ -21,8 +19,6 @@
 #include "door/output_writer.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/descriptor_io.h"
-#include "platform/unix_socket.h"
 
 namespace {
 
@@ -49,36 +45,6 @@ std::string LongAnsiScreen() {
   return bytes + "\x1b[0m";
 }
 
-// A watcher that takes every frame the door sends until it goes.
-class ReadingWatcher {
- public:
-  explicit ReadingWatcher(const std::string& path)
-      : socket_(platform::ConnectTo(path).socket), thread_([this] { Read(); }) {}
-  ~ReadingWatcher() {
-    stop_.store(true);
-    thread_.join();
-  }
-  size_t Received() const { return received_.load(); }
-
- private:
-  void Read() {
-    while (!stop_.load() && socket_.IsOpen()) {
-      pollfd readable{socket_.Descriptor(), POLLIN, 0};
-      if (::poll(&readable, 1, 20) <= 0) continue;
-      std::string bytes;
-      if (platform::ReadWaiting(socket_.Descriptor(), bytes) == platform::ReadOutcome::kEnded) {
-        return;
-      }
-      received_.fetch_add(bytes.size());
-    }
-  }
-
-  platform::UnixSocket socket_;
-  std::atomic<bool> stop_{false};
-  std::atomic<size_t> received_{0};
-  std::thread thread_;
-};
-
 // A remote ANSI session on node 1; the port has no driver, so what is sent stops in the port layer.
 void StartAnsiSession() {
   door::DoorLoadInit();
@@ -103,7 +69,7 @@ void BM_LongScreenWithTheMonitor(benchmark::State& state) {
     door::monitor::EnableMonitor("bench");
     door::monitor::OpenMonitor();
   }
-  std::optional<ReadingWatcher> watcher;
+  std::optional<bench_support::ReadingWatcher> watcher;
   if (monitor_use == kWatcherAttached) {
     watcher.emplace(std::string(directory) + "/node1.sock");
     WaitingDoor();  // the door takes the watcher in

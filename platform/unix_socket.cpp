@@ -48,6 +48,26 @@ bool BindPrivately(const UnixSocket& socket, const sockaddr_un& address) {
   return bound;
 }
 
+// A new socket and the address of `path` for it.
+struct Endpoint {
+  UnixSocket socket;
+  sockaddr_un address;
+};
+
+std::optional<Endpoint> EndpointFor(const std::string& path, std::string& reason) {
+  Endpoint endpoint;
+  if (!AddressOf(path, endpoint.address)) {
+    reason = "the path is too long for a socket";
+    return std::nullopt;
+  }
+  endpoint.socket = NewSocket();
+  if (!endpoint.socket.IsOpen()) {
+    reason = ErrorText();
+    return std::nullopt;
+  }
+  return endpoint;
+}
+
 bool IsSocketFile(const std::string& path) {
   struct stat status;
   return ::lstat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
@@ -106,16 +126,10 @@ void UnixListener::Close() {
 
 ListenResult ListenAt(const std::string& path) {
   ListenResult result;
-  sockaddr_un address;
-  if (!AddressOf(path, address)) {
-    result.reason = "the path is too long for a socket";
-    return result;
-  }
-  UnixSocket socket = NewSocket();
-  if (!socket.IsOpen()) {
-    result.reason = ErrorText();
-    return result;
-  }
+  std::optional<Endpoint> endpoint = EndpointFor(path, result.reason);
+  if (!endpoint) return result;
+  UnixSocket& socket = endpoint->socket;
+  const sockaddr_un& address = endpoint->address;
   // A socket file found in the way is looked at and, when its program has gone, replaced; a few
   // times at most, should another program keep putting one there.
   for (int attempt = 0; !BindPrivately(socket, address); ++attempt) {
@@ -158,16 +172,10 @@ ListenResult ListenAt(const std::string& path) {
 
 ConnectResult ConnectTo(const std::string& path) {
   ConnectResult result;
-  sockaddr_un address;
-  if (!AddressOf(path, address)) {
-    result.reason = "the path is too long for a socket";
-    return result;
-  }
-  UnixSocket socket = NewSocket();
-  if (!socket.IsOpen()) {
-    result.reason = ErrorText();
-    return result;
-  }
+  std::optional<Endpoint> endpoint = EndpointFor(path, result.reason);
+  if (!endpoint) return result;
+  UnixSocket& socket = endpoint->socket;
+  const sockaddr_un& address = endpoint->address;
   int outcome;
   do {
     outcome = ::connect(socket.Descriptor(), Generic(address), sizeof address);
