@@ -186,7 +186,8 @@ TEST_F(MonitorTest, AConnectionAsAnotherUserIsRefused) {
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
       ::_exit(11);
     }
-    [[maybe_unused]] ssize_t sent = ::write(fd, alt_c_keys.data(), alt_c_keys.size());
+    // The door may have turned it away before: no SIGPIPE for a write that finds it gone.
+    [[maybe_unused]] ssize_t sent = ::send(fd, alt_c_keys.data(), alt_c_keys.size(), MSG_NOSIGNAL);
     char received[64];
     size_t total = 0;
     pollfd readable{fd, POLLIN, 0};
@@ -208,7 +209,7 @@ TEST_F(MonitorTest, AConnectionAsAnotherUserIsRefused) {
     }
     ::poll(nullptr, 0, 10);
   }
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no user change, 11: no connection, 12: not refused";
 
   // Its Alt-C never reached the door.
