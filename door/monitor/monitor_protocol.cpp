@@ -1,6 +1,8 @@
 #include "door/monitor/monitor_protocol.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace door::monitor {
 
@@ -44,19 +46,28 @@ void PutCursor(std::string& out, const ScreenPicture& picture) {
   PutByte(out, picture.cursor_hidden ? 1 : 0);
 }
 
+// A cell is its character and its attribute in memory as on the wire, so runs go as they are.
+static_assert(sizeof(platform::Cell) == 2 && offsetof(platform::Cell, character) == 0 &&
+              offsetof(platform::Cell, attribute) == 1);
+
 void PutCells(std::string& out, const ScreenPicture& picture, int first, int count) {
-  for (int cell = first; cell < first + count; ++cell) {
-    PutByte(out, picture.cells[cell].character);
-    PutByte(out, picture.cells[cell].attribute);
-  }
+  out.append(reinterpret_cast<const char*>(&picture.cells[first]), 2 * static_cast<size_t>(count));
 }
 
 // The changes payload from `before` to `now`; stops (and is then no shorter than a picture) once it
 // grows as long as the whole picture.
 std::string ChangesPayload(const ScreenPicture& now, const ScreenPicture& before) {
   std::string payload;
+  payload.reserve(kPicturePayload);
   PutCursor(payload, now);
   for (int cell = 0; cell < kCells && payload.size() < kPicturePayload; ++cell) {
+    // Rows that did not change are passed over whole.
+    if (cell % platform::Screen::kColumns == 0 &&
+        std::memcmp(&now.cells[cell], &before.cells[cell],
+                    platform::Screen::kColumns * sizeof(platform::Cell)) == 0) {
+      cell += platform::Screen::kColumns - 1;
+      continue;
+    }
     if (now.cells[cell] == before.cells[cell]) continue;
     int last = cell;
     for (int next = cell + 1; next < kCells && next - last - 1 <= kMergeGap; ++next) {
@@ -86,9 +97,7 @@ bool TakeCursor(std::string_view payload, ScreenPicture& picture) {
 }
 
 void TakeCells(std::string_view bytes, ScreenPicture& picture, int first, int count) {
-  for (int i = 0; i < count; ++i) {
-    picture.cells[first + i] = platform::Cell{ByteAt(bytes, 2 * i), ByteAt(bytes, 2 * i + 1)};
-  }
+  std::memcpy(&picture.cells[first], bytes.data(), 2 * static_cast<size_t>(count));
 }
 
 // The runs of a changes payload after its cursor, each checked; false when one is malformed.
