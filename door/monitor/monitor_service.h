@@ -21,8 +21,9 @@ class MonitorService final : public WaitCompanion {
  public:
   // More watchers at once are turned away.
   static constexpr size_t kMaxWatchers = 16;
-  // How long the end of the session waits for watchers to take its last frames.
-  static constexpr int kEndWaitMs = 500;
+  // How long the end of the session waits for watchers to take its last frames, after the caller
+  // has been handed back: a BBS may not wait long for its door to end.
+  static constexpr int kEndWaitMs = 200;
 
   explicit MonitorService(std::unique_ptr<platform::UnixListener> listener);
   ~MonitorService() override;
