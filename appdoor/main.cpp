@@ -6,6 +6,8 @@
 #include "appdoor/door_flow.h"
 #include "appdoor/door_identity.h"
 #include "door/door_start.h"
+#include "door/monitor/monitor_command.h"
+#include "door/monitor/node_monitor.h"
 #include "door/session_port.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -14,6 +16,8 @@
 
 int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
+  if (door::monitor::IsMonitorCommand())
+    return door::monitor::RunMonitorCommand(appdoor::kProgramName);
   platform::SetDiagnosticName(std::string(appdoor::kProgramName));
   // Before the console draws anything: a line setting that names no line might be the caller's.
   if (!door::LineSettingsUsable()) return 1;
@@ -23,6 +27,7 @@ int main(int argc, char** argv) {
   return platform::RunProgram([] {
     door::DoorLoadInit();
     door::InstallSessionPort();
+    door::monitor::EnableMonitor(appdoor::kProgramName);
     appdoor::RunDoor();
   });
 }

@@ -2,7 +2,8 @@
 // the status line on for ten seconds; then a key is typed into the terminal. Reported: the
 // processor time the wait took (per cent of one core), how long the typed key took to reach the
 // door, how often the wait woke, and whether the status line showed the current minutes when the
-// key came (a minute boundary passes during the wait).
+// key came (a minute boundary passes during the wait). Three runs: without the sysop's monitor,
+// with the monitor open and nobody attached, and with a watcher attached that reads every frame.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,12 +15,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "bench/support/reading_watcher.h"
 #include "door/door_session.h"
 #include "door/door_start.h"
 #include "door/key_input.h"
+#include "door/monitor/node_monitor.h"
 #include "door/status_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -66,6 +70,30 @@ struct Terminal {
   }
 };
 
+enum MonitorUse { kNoMonitor, kNobodyAttached, kWatcherAttached };
+
+// The program's console on a pseudo-terminal, for every run; everything the door draws is read
+// away, as a terminal would.
+const Terminal& ConsoleTerminal() {
+  static const Terminal terminal = [] {
+    Terminal opened;
+    platform::ConsoleOptions options;
+    options.ctrl_break_ends_program = false;
+    options.input_descriptor = opened.slave;
+    options.output_descriptor = opened.slave;
+    platform::StartConsole(options);
+    std::thread([master = opened.master] {
+      char buffer[4096];
+      for (;;) {
+        pollfd readable{master, POLLIN, 0};
+        if (::poll(&readable, 1, -1) > 0 && ::read(master, buffer, sizeof buffer) <= 0) return;
+      }
+    }).detach();
+    return opened;
+  }();
+  return terminal;
+}
+
 double ThreadCpuSeconds() {
   timespec now;
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -93,26 +121,13 @@ void StartLocalSession(CountingClock& clock) {
 }
 
 void BM_DoorWaitingForAKey(benchmark::State& state) {
-  Terminal terminal;
-  platform::ConsoleOptions options;
-  options.ctrl_break_ends_program = false;
-  options.input_descriptor = terminal.slave;
-  options.output_descriptor = terminal.slave;
-  platform::StartConsole(options);
+  const auto monitor_use = static_cast<MonitorUse>(state.range(0));
+  char monitor_directory[] = "/tmp/door-idle-bench-XXXXXX";
+  ::setenv("DOOR_MONITOR_DIR", ::mkdtemp(monitor_directory), 1);
+  if (monitor_use != kNoMonitor) door::monitor::EnableMonitor("bench");
+  const Terminal& terminal = ConsoleTerminal();
   CountingClock clock;
   platform::SetCurrentClock(&clock);
-
-  // Everything the door draws is read away, as a terminal would.
-  std::atomic<bool> stop{false};
-  std::thread reader([&] {
-    char buffer[4096];
-    while (!stop.load()) {
-      pollfd readable{terminal.master, POLLIN, 0};
-      if (::poll(&readable, 1, 50) > 0 && ::read(terminal.master, buffer, sizeof buffer) <= 0) {
-        break;
-      }
-    }
-  });
 
   for (auto _ : state) {
     std::atomic<bool> waiting{false};
@@ -121,6 +136,7 @@ void BM_DoorWaitingForAKey(benchmark::State& state) {
     SteadyClock::time_point key_arrived;
     std::thread door_thread([&] {
       StartLocalSession(clock);
+      door::monitor::OpenMonitor();
       const double cpu_before = ThreadCpuSeconds();
       const int waits_before = clock.waits.load();
       waiting.store(true);
@@ -128,9 +144,14 @@ void BM_DoorWaitingForAKey(benchmark::State& state) {
       key_arrived = SteadyClock::now();
       idle_cpu = ThreadCpuSeconds() - cpu_before;
       idle_waits = clock.waits.load() - waits_before;
+      door::monitor::CloseMonitor();
       benchmark::DoNotOptimize(key);
     });
     while (!waiting.load()) std::this_thread::yield();
+    std::optional<bench_support::ReadingWatcher> watcher;
+    if (monitor_use == kWatcherAttached) {
+      watcher.emplace(std::string(monitor_directory) + "/node1.sock");
+    }
     const SteadyClock::time_point idle_start = SteadyClock::now();
     std::this_thread::sleep_until(idle_start + kIdleTime);
     const SteadyClock::time_point typed = SteadyClock::now();
@@ -150,13 +171,20 @@ void BM_DoorWaitingForAKey(benchmark::State& state) {
     }
     const std::string expected = std::to_string(door::MinutesLeft());
     state.counters["status_current"] = shown.compare(0, expected.size(), expected) == 0 ? 1 : 0;
+    if (watcher) state.counters["watcher_bytes"] = static_cast<double>(watcher->Received());
   }
 
-  stop.store(true);
-  reader.join();
   platform::SetCurrentClock(nullptr);
+  ::rmdir(monitor_directory);
 }
-BENCHMARK(BM_DoorWaitingForAKey)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoorWaitingForAKey)
+    ->ArgName("monitor")
+    ->Arg(kNoMonitor)
+    ->Arg(kNobodyAttached)
+    ->Arg(kWatcherAttached)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "door/door_text.h"
 #include "door/drop_file.h"
 #include "door/key_input.h"
+#include "door/monitor/node_monitor.h"
 #include "door/output_writer.h"
 #include "door/port.h"
 #include "door/session_port.h"
@@ -142,6 +143,7 @@ void DoorStart() {
     Session.MinutesAllowed = static_cast<int16_t>(Session.MaxMinutes);
   }
 
+  monitor::OpenMonitor();
   if (Session.StatusLineOn) DrawStatusLine();
   MarkActivity();
 }
@@ -159,6 +161,8 @@ void DoorExitHandler() {
     port_opened = false;
   }
   platform::TheScreen().SetCursorShape(platform::CursorShape::kUnderline);
+  // The watchers get the screen as the session leaves it.
+  monitor::CloseMonitor();
   platform::ExitProc = Session.PreviousExitHandler;
 }
 

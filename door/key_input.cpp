@@ -1,10 +1,11 @@
 #include "door/key_input.h"
 
 #include <algorithm>
-#include <array>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "door/door_session.h"
 #include "door/door_start.h"
@@ -32,6 +33,24 @@ constexpr uint8_t kAltH = 0x23;
 // once a second to keep the minutes current and the time limit and idle limit on time.
 constexpr int16_t kPassesPerRenewal = 1000;
 constexpr uint64_t kRenewalIntervalMs = 1000;
+
+WaitCompanion* wait_companion = nullptr;
+
+// The sources of a wait: `own` and the companion's, which sees the screen as just drawn.
+std::vector<platform::InputSource*> SourcesWithCompanion(
+    std::initializer_list<platform::InputSource*> own) {
+  std::vector<platform::InputSource*> sources(own);
+  if (wait_companion != nullptr) {
+    wait_companion->Drawn();
+    const std::span<platform::InputSource* const> more = wait_companion->WakeSources();
+    sources.insert(sources.end(), more.begin(), more.end());
+  }
+  return sources;
+}
+
+void ServeCompanion() {
+  if (wait_companion != nullptr) wait_companion->Woken();
+}
 
 // When the status line is next due, on the current clock's monotonic time.
 uint64_t next_renewal_ms = 0;
@@ -194,13 +213,11 @@ void WaitForInputUntil(uint64_t deadline_ms) {
     platform::Halt(platform::kEndOfKeysExitCode);
   }
   platform::TheConsole().Flush();
-  std::array<platform::InputSource*, 1> port{&ThePort()};
-  std::span<platform::InputSource* const> others;
-  if (!Session.LocalMode) {
-    ThePort().PortFlush();
-    others = port;
-  }
-  keyboard.WaitForInput(others, deadline_ms);
+  if (!Session.LocalMode) ThePort().PortFlush();
+  const std::vector<platform::InputSource*> sources =
+      Session.LocalMode ? SourcesWithCompanion({}) : SourcesWithCompanion({&ThePort()});
+  keyboard.WaitForInput(sources, deadline_ms);
+  ServeCompanion();
 }
 
 void WaitForTransmitRoom() {
@@ -213,8 +230,13 @@ void WaitForTransmitRoom() {
   if (now >= RenewalDue(now)) RenewStatusLine(now);
   CheckIdle();
   TransmitRoom room;
-  std::array<platform::InputSource*, 1> sources{&room};
-  keyboard.WaitForNewInput(sources, std::min(RenewalDue(now), IdleDeadline()));
+  keyboard.WaitForNewInput(SourcesWithCompanion({&room}),
+                           std::min(RenewalDue(now), IdleDeadline()));
+  ServeCompanion();
+}
+
+void SetWaitCompanion(WaitCompanion* companion) {
+  wait_companion = companion;
 }
 
 bool KeyWaiting() {

@@ -5,9 +5,29 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "platform/clock.h"
+
 namespace door {
+
+// A part of the runtime that takes part in every wait of the door beside the caller and the
+// keyboard (the sysop's monitor): it sees each picture the console has just drawn, its sources
+// wake the sleep, and it is served when the sleep ends. Between waits it costs nothing.
+class WaitCompanion {
+ public:
+  virtual ~WaitCompanion() = default;
+  // The console has drawn: the screen is as the sysop sees it.
+  virtual void Drawn() = 0;
+  // What wakes the door's sleep for it.
+  virtual std::span<platform::InputSource* const> WakeSources() = 0;
+  // The sleep has ended, for whatever reason.
+  virtual void Woken() = 0;
+};
+
+// The companion of every wait from now on; nullptr for none.
+void SetWaitCompanion(WaitCompanion* companion);
 
 // Waits for one key from either side, the sysop's first when both have one. A local extended key
 // comes as 0 now and its scan code at the next call (which returns at once). Ends the door on

@@ -24,7 +24,8 @@ char Keyboard::ReadKey() {
   for (;;) {
     Pump();
     if (!keys_.empty()) {
-      char key = keys_.front();
+      const char key = keys_.front().byte;
+      if (!keys_.front().put) --typed_waiting_;
       keys_.pop_front();
       return key;
     }
@@ -36,6 +37,7 @@ char Keyboard::ReadKey() {
 void Keyboard::DiscardWaiting() {
   Pump();
   keys_.clear();
+  typed_waiting_ = 0;
   after_prefix_ = false;
   // A sequence half received stays with the decoder: its tail must not come out as characters.
 }
@@ -43,8 +45,9 @@ void Keyboard::DiscardWaiting() {
 bool Keyboard::TakeExtendedKey(uint8_t scan_code) {
   Pump();
   for (size_t i = 0; i + 1 < keys_.size(); ++i) {
-    if (keys_[i] != '\0') continue;
-    if (static_cast<uint8_t>(keys_[i + 1]) == scan_code) {
+    if (keys_[i].byte != '\0') continue;
+    if (static_cast<uint8_t>(keys_[i + 1].byte) == scan_code) {
+      if (!keys_[i].put) typed_waiting_ -= 2;
       keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i),
                   keys_.begin() + static_cast<std::ptrdiff_t>(i + 2));
       return true;
@@ -52,6 +55,17 @@ bool Keyboard::TakeExtendedKey(uint8_t scan_code) {
     ++i;  // past the scan code of another extended key
   }
   return false;
+}
+
+void Keyboard::PutKeys(std::string_view keys) {
+  Pump();  // what the input has brought was typed first
+  std::string fitting;
+  for (size_t at = 0; at < keys.size();) {
+    const size_t length = keys[at] == '\0' && at + 1 < keys.size() ? 2 : 1;
+    if (keys_.size() + fitting.size() + length <= kBufferLimit) fitting += keys.substr(at, length);
+    at += length;
+  }
+  if (Append(fitting, true)) break_handler_();
 }
 
 void Keyboard::WaitForInput(std::span<InputSource* const> others, uint64_t deadline_ms) {
@@ -90,25 +104,31 @@ void Keyboard::Pump() {
   } else {
     decoder_.Feed(bytes, CurrentClock().MonotonicMs(), keys);
   }
-  if (Append(keys)) break_handler_();
-  if (accepted_ && !accepted_()) {
-    keys_.clear();
-    after_prefix_ = false;
+  if (Append(keys, false)) break_handler_();
+  // The typed keys go while the check says no, those that came before included; keys put in by
+  // PutKeys stay. Asked only while typed keys wait: the check may cost a system call.
+  if (typed_waiting_ > 0 && accepted_ && !accepted_()) {
+    std::erase_if(keys_, [](const WaitingKey& key) { return !key.put; });
+    typed_waiting_ = 0;
   }
 }
 
-bool Keyboard::Append(const std::string& keys) {
+bool Keyboard::Append(const std::string& keys, bool put) {
   bool ctrl_c = false;
+  // Put keys come whole, so that an extended key of theirs is told from a typed one half read.
+  bool put_prefix = false;
+  bool& after_prefix = put ? put_prefix : after_prefix_;
   for (char key : keys) {
-    if (after_prefix_) {
-      after_prefix_ = false;  // a scan code, whatever its value
+    if (after_prefix) {
+      after_prefix = false;  // a scan code, whatever its value
     } else if (key == '\0') {
-      after_prefix_ = true;
+      after_prefix = true;
     } else if (key == kCtrlC && break_handler_) {
       ctrl_c = true;
       continue;
     }
-    keys_.push_back(key);
+    keys_.push_back(WaitingKey{key, put});
+    if (!put) ++typed_waiting_;
   }
   return ctrl_c;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/key_decoder.h"
@@ -45,6 +46,13 @@ class Keyboard {
   // is not there.
   bool TakeExtendedKey(uint8_t scan_code);
 
+  // Puts PC key bytes behind the keys waiting, as keys typed on this keyboard (the sysop's monitor
+  // types on it from elsewhere). `keys` holds whole keys, an extended key as its 0 and scan code.
+  // Also after the input has ended. Keys that find kBufferLimit bytes waiting are lost, as a full
+  // PC keyboard buffer loses them.
+  void PutKeys(std::string_view keys);
+  static constexpr size_t kBufferLimit = 4096;
+
   // Sleeps until a key byte is waiting, one of `others` has input or `deadline_ms` comes. The
   // wait hook runs first; a half-received key sequence and the wake source also end the sleep.
   // Returns at once when a key byte is waiting or the input is found to have ended. May return
@@ -65,9 +73,10 @@ class Keyboard {
   // With a handler, Ctrl-C is Ctrl-Break and no key: the moment it is read the handler runs (it is
   // expected to end the program). Without one, Ctrl-C is the key 3.
   void SetBreakHandler(std::function<void()> handler) { break_handler_ = std::move(handler); }
-  // While `accepted` says no, keys are thrown away as they come, those waiting included, and none
-  // is ever waiting; a Ctrl-C still runs the break handler. The console says no while the screen
-  // cannot be seen. Without a check every key is accepted.
+  // While `accepted` says no, keys typed at this keyboard are thrown away as they come, those
+  // waiting included, and no typed key is ever waiting; a Ctrl-C still runs the break handler. Keys
+  // put in by PutKeys stay: whoever put them sees a screen of their own. The console says no while
+  // its screen cannot be seen. Without a check every key is accepted.
   void SetAcceptCheck(std::function<bool()> accepted) { accepted_ = std::move(accepted); }
   // One more source that wakes every wait (the console's signal notice); nullptr for none.
   void SetWakeSource(InputSource* source) { wake_source_ = source; }
@@ -80,15 +89,22 @@ class Keyboard {
   void Pump();
   // One sleep on the input (while it has not ended), the wake source and `others`.
   void Sleep(std::span<InputSource* const> others, uint64_t deadline_ms);
-  // Queues decoded key bytes; true when a Ctrl-C was among them and taken out.
-  bool Append(const std::string& keys);
+  // Queues decoded key bytes, typed at this keyboard or put in (`put`); true when a Ctrl-C was
+  // among them and taken out.
+  bool Append(const std::string& keys, bool put);
+
+  struct WaitingKey {
+    char byte;
+    bool put;  // by PutKeys, not typed at this keyboard
+  };
 
   KeyInput& input_;
   bool decode_;
   bool at_end_ = false;
   KeyDecoder decoder_;
-  std::deque<char> keys_;      // decoded PC key bytes
-  bool after_prefix_ = false;  // the last key byte taken in was the 0 of an extended key
+  std::deque<WaitingKey> keys_;  // decoded PC key bytes
+  size_t typed_waiting_ = 0;     // those of them typed at this keyboard
+  bool after_prefix_ = false;    // the last key byte taken in was the 0 of an extended key
   std::function<void()> wait_hook_;
   std::function<void()> break_handler_;
   std::function<bool()> accepted_;

@@ -1,6 +1,5 @@
 // The console of a program run on a real terminal (or on pipes): standard input as the keyboard,
 // the screen drawn on standard output when that is a terminal.
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <optional>
@@ -14,6 +13,7 @@
 #include "platform/signal_notice.h"
 #include "platform/terminal_mode.h"
 #include "platform/terminal_renderer.h"
+#include "platform/terminal_size.h"
 
 namespace platform {
 
@@ -44,7 +44,8 @@ class TerminalConsole final : public Console {
     // Keys typed at a screen nobody can see are not taken: they could act on what is hidden.
     // The size is measured at every look for keys, not taken from the last flush, so that a key
     // typed as the terminal shrinks is judged by the new size.
-    keyboard_.SetAcceptCheck([this] { return !draws_ || shut_down_ || !TooSmall(CurrentSize()); });
+    keyboard_.SetAcceptCheck(
+        [this] { return !draws_ || shut_down_ || ScreenFitsTerminal(options_.output_descriptor); });
   }
 
   Screen& GetScreen() override { return screen_; }
@@ -105,25 +106,17 @@ class TerminalConsole final : public Console {
   }
 
  private:
-  // The terminal's size now; 0 x 0 when it cannot tell.
-  winsize CurrentSize() const {
-    winsize size{};
-    if (::ioctl(options_.output_descriptor, TIOCGWINSZ, &size) != 0) return winsize{};
-    return size;
-  }
-
-  // A terminal that cannot tell its size (0 x 0) is taken to be large enough.
-  static bool TooSmall(const winsize& size) {
-    if (size.ws_col == 0 || size.ws_row == 0) return false;
-    return size.ws_col < Screen::kColumns || size.ws_row < Screen::kRows;
-  }
-
   void MeasureTerminal() {
-    winsize size = CurrentSize();
     size_known_ = true;
-    too_small_ = TooSmall(size);
-    columns_ = size.ws_col;
-    rows_ = size.ws_row;
+    // A terminal that cannot tell its size (0 x 0) is taken to be large enough.
+    const std::optional<TerminalSize> size = TerminalSizeOf(options_.output_descriptor);
+    if (!size) {
+      too_small_ = false;
+      return;
+    }
+    columns_ = size->columns;
+    rows_ = size->rows;
+    too_small_ = columns_ < Screen::kColumns || rows_ < Screen::kRows;
   }
 
   std::string SizeMessage() const {

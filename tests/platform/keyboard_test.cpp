@@ -144,6 +144,22 @@ TEST_F(KeyboardTest, KeysNotAcceptedAreDroppedAndNeverComeLater) {
   EXPECT_EQ(clock_.MonotonicMs(), 200u);
 }
 
+TEST_F(KeyboardTest, KeysPutInFromElsewhereStayWhileTypedKeysAreNotAccepted) {
+  input_.Add("ab");
+  input_.AddAt(100, "c");
+  Keyboard keyboard(input_, true);
+  bool accepted = true;
+  keyboard.SetAcceptCheck([&] { return accepted; });
+  EXPECT_EQ(keyboard.ReadKey(), 'a');
+  accepted = false;
+  keyboard.PutKeys(std::string("x\0\x2E", 3));  // a watcher's x and Alt-C
+  std::string keys;
+  while (keyboard.KeyPressed()) keys += keyboard.ReadKey();
+  EXPECT_EQ(keys, std::string("x\0\x2E", 3));  // the typed b went, the put keys stayed
+  keyboard.WaitForInput({}, kNoDeadline);
+  EXPECT_FALSE(keyboard.KeyPressed());  // the c came while not accepted
+}
+
 TEST_F(KeyboardTest, WithoutABreakHandlerCtrlCIsAKey) {
   input_.Add("\x03");
   Keyboard keyboard(input_, true);
@@ -209,6 +225,24 @@ TEST_F(KeyboardTest, DiscardWaitingKeepsAHalfReceivedSequenceWhole) {
   EXPECT_FALSE(keyboard.KeyPressed());
   keyboard.DiscardWaiting();
   EXPECT_EQ(ReadAll(keyboard), std::string("\0\x48", 2));
+}
+
+// Keys put in from elsewhere (the sysop's monitor) come after what the input has brought, also
+// once the input has ended, and a full buffer loses whole keys only.
+TEST_F(KeyboardTest, KeysPutInComeBehindTheTypedOnesUpToTheBufferLimit) {
+  input_.Add("ab");
+  Keyboard keyboard(input_, true);
+  keyboard.PutKeys(std::string("x\0\x2E", 3));
+  EXPECT_EQ(ReadAll(keyboard), std::string("abx\0\x2E", 5));
+  EXPECT_TRUE(keyboard.AtEndOfInput());
+  keyboard.PutKeys("late");
+  EXPECT_EQ(ReadAll(keyboard), "late");
+
+  keyboard.PutKeys(std::string(Keyboard::kBufferLimit - 1, 'k'));
+  keyboard.PutKeys(std::string("\0\x3B", 2) + "z");
+  std::string keys = ReadAll(keyboard);
+  EXPECT_EQ(keys.size(), Keyboard::kBufferLimit);
+  EXPECT_EQ(keys.back(), 'z') << "the extended key did not fit whole; the key after it did";
 }
 
 }  // namespace

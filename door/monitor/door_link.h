@@ -1,0 +1,64 @@
+// A watcher's connection to a node's door, seen from the watcher: made only to a door of the
+// watcher's own user or root, through a trusted monitor directory; the door's frames come in, the
+// sysop's keys go out. Keys the door has not taken yet wait here up to a bound; more are lost.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "door/monitor/monitor_protocol.h"
+#include "platform/clock.h"
+#include "platform/unix_socket.h"
+
+namespace door::monitor {
+
+class DoorLink final : public platform::InputSource {
+ public:
+  static constexpr size_t kKeysWaitingLimit = 4096;
+
+  explicit DoorLink(platform::UnixSocket socket);
+
+  // Takes in what the door has sent (one read's worth); false once the connection has ended.
+  bool Receive();
+  // The next whole frame received; nullopt when none is complete, or once the door has sent
+  // something this side does not take (Broken).
+  std::optional<Frame> Next() { return reader_.Next(); }
+  bool Broken() const { return reader_.Broken(); }
+
+  // Whole PC keys for the node's keyboard.
+  void SendKeys(std::string_view keys);
+  // Sends what the door takes now.
+  void SendWaiting();
+
+  bool HasBufferedInput() override { return false; }
+  int PollDescriptor() override { return ended_ ? -1 : socket_.Descriptor(); }
+  int PollOutputDescriptor() override;
+
+ private:
+  platform::UnixSocket socket_;
+  FrameReader reader_ = FrameReader::FromDoor();
+  std::string waiting_;  // key frames not yet taken by the door
+  bool ended_ = false;
+};
+
+struct NodeConnection {
+  std::unique_ptr<DoorLink> link;  // when connected to a trusted door
+  bool running = false;            // something answered at the node's socket
+  std::string fault;               // why there is no link
+};
+
+// Connects to `node`'s monitor in `directory` (checked by the caller) and checks the door's user.
+NodeConnection ConnectToNode(const std::string& directory, int node);
+
+// The door's first frame, taken without waiting: nothing yet (std::monostate), the node's info, or
+// what went wrong as a text for the sysop.
+using Greeting = std::variant<std::monostate, NodeInfo, std::string>;
+Greeting TakeGreeting(DoorLink& link);
+
+// Waits for the greeting until `deadline_ms`; a door that has not answered by then is a fault.
+std::variant<NodeInfo, std::string> AwaitGreeting(DoorLink& link, uint64_t deadline_ms);
+
+}  // namespace door::monitor

@@ -1,0 +1,40 @@
+#include "platform/private_directory.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+DirectoryFacts LookAtDirectory(const std::string& path) {
+  DirectoryFacts facts;
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return facts;
+    facts.kind = DirectoryFacts::Kind::kOther;
+    facts.error = std::strerror(errno);
+    return facts;
+  }
+  facts.kind =
+      S_ISDIR(status.st_mode) ? DirectoryFacts::Kind::kDirectory : DirectoryFacts::Kind::kOther;
+  facts.owner = status.st_uid;
+  facts.others_may_write = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return facts;
+}
+
+std::optional<std::string> CreatePrivateDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0) {
+    if (errno == EEXIST) return std::nullopt;
+    return std::string(std::strerror(errno));
+  }
+  // The umask can only take permissions away; the mode asked for is already the narrowest one.
+  return std::nullopt;
+}
+
+uint32_t EffectiveUserId() {
+  return ::geteuid();
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Directories that hold one user's private sockets: what such a directory is (its kind, its owner,
+// whether anyone else may write to it), and making one that only its owner can enter.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct DirectoryFacts {
+  enum class Kind { kMissing, kDirectory, kOther };
+  // kOther: a file, a symbolic link (never followed at the end of the path), or a path that could
+  // not be looked at (`error` says why).
+  Kind kind = Kind::kMissing;
+  uint32_t owner = 0;
+  // The group or everybody may create and remove entries in it.
+  bool others_may_write = false;
+  std::string error;
+};
+
+DirectoryFacts LookAtDirectory(const std::string& path);
+
+// Creates `path` (its parent must exist) with mode 0700, whatever the umask. The reason it failed,
+// or nullopt; a directory made meanwhile by someone else counts as done (look at it afterwards).
+std::optional<std::string> CreatePrivateDirectory(const std::string& path);
+
+// The user this program acts as.
+uint32_t EffectiveUserId();
+
+}  // namespace platform

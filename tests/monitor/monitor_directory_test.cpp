@@ -1,0 +1,141 @@
+#include "door/monitor/monitor_directory.h"
+
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tests/platform/scratch_directory.h"
+
+namespace door::monitor {
+namespace {
+
+// An environment variable set (or unset, for nullopt) for one test, put back afterwards.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* before = ::getenv(name)) before_ = before;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (before_) {
+      ::setenv(name_, before_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+TEST(MonitorDirectoryTest, TheVariablesChooseTheDirectory) {
+  struct Case {
+    std::optional<std::string> monitor_dir, runtime_dir;
+    std::string expected;
+  };
+  const std::string fallback = "/tmp/door-" + std::to_string(::geteuid());
+  const Case cases[] = {
+      {"/srv/mon", "/run/user/7", "/srv/mon"}, {std::nullopt, "/run/user/7", "/run/user/7/door"},
+      {"", "/run/user/7", "/run/user/7/door"},  // empty counts as unset
+      {std::nullopt, std::nullopt, fallback},  {std::nullopt, "", fallback},
+  };
+  for (const Case& c : cases) {
+    ScopedVariable monitor("DOOR_MONITOR_DIR", c.monitor_dir);
+    ScopedVariable runtime("XDG_RUNTIME_DIR", c.runtime_dir);
+    EXPECT_EQ(MonitorDirectory("door"), c.expected);
+  }
+}
+
+TEST(MonitorDirectoryTest, NodeSocketsAreNamedByTheirNumber) {
+  EXPECT_EQ(NodeSocketPath("/d", 12), "/d/node12.sock");
+  struct Case {
+    const char* name;
+    std::optional<int> node;
+  };
+  const Case cases[] = {
+      {"node1.sock", 1},
+      {"node255.sock", 255},
+      {"node256.sock", std::nullopt},
+      {"node0.sock", std::nullopt},
+      {"node01.sock", std::nullopt},
+      {"node.sock", std::nullopt},
+      {"node1.socket", std::nullopt},
+      {"node-1.sock", std::nullopt},
+      {"x1.sock", std::nullopt},
+      {"nodesock", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NodeOfSocketName(c.name), c.node) << c.name;
+}
+
+TEST(MonitorDirectoryTest, OnlyAPrivateDirectoryOfTheUserIsUsed) {
+  platform::ScratchDirectory scratch;
+  const std::string missing = scratch / "missing";
+  // A door makes a missing one for its user alone, whatever the umask.
+  const mode_t umask_before = ::umask(0);
+  EXPECT_EQ(DirectoryFault(missing, DirectoryUse::kServe), std::nullopt);
+  ::umask(umask_before);
+  struct stat made;
+  ASSERT_EQ(::stat(missing.c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0700u);
+  EXPECT_EQ(DirectoryFault(scratch / "gone", DirectoryUse::kWatch),
+            scratch / "gone" + " does not exist")
+      << "a watcher makes none";
+
+  struct Case {
+    const char* name;
+    mode_t mode;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"traversable", 0711, ""},
+      {"readable by all", 0755, ""},
+      {"writable by all", 0777, "other users may write to "},
+      {"writable by the group", 0770, "other users may write to "},
+  };
+  for (const Case& c : cases) {
+    const std::string path = scratch / c.name;
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    for (DirectoryUse use : {DirectoryUse::kServe, DirectoryUse::kWatch}) {
+      EXPECT_EQ(DirectoryFault(path, use).value_or(""), c.fault.empty() ? "" : c.fault + path)
+          << c.name;
+    }
+  }
+  scratch.Put("file", "");
+  EXPECT_EQ(DirectoryFault(scratch / "file", DirectoryUse::kServe),
+            scratch / "file" + " is not a directory");
+  std::filesystem::create_directory_symlink(missing, scratch / "link");
+  EXPECT_EQ(DirectoryFault(scratch / "link", DirectoryUse::kServe),
+            scratch / "link" + " is not a directory")
+      << "a symbolic link could be swapped for another directory";
+}
+
+TEST(MonitorDirectoryTest, ADirectoryOfAnotherUserIsRefusedButRootMayWatchInIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  platform::ScratchDirectory scratch;
+  const std::string path = scratch / "theirs";
+  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  EXPECT_EQ(DirectoryFault(path, DirectoryUse::kServe), path + " belongs to another user");
+  EXPECT_EQ(DirectoryFault(path, DirectoryUse::kWatch), std::nullopt);
+  EXPECT_TRUE(WatcherTrustsDoor(nobody->pw_uid));
+  EXPECT_FALSE(DoorAcceptsWatcher(nobody->pw_uid));
+  EXPECT_TRUE(DoorAcceptsWatcher(0));
+}
+
+}  // namespace
+}  // namespace door::monitor
