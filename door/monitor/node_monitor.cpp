@@ -1,6 +1,5 @@
 #include "door/monitor/node_monitor.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +9,7 @@
 #include "door/key_input.h"
 #include "door/monitor/monitor_directory.h"
 #include "door/monitor/monitor_service.h"
-#include "platform/standard_streams.h"
+#include "platform/diagnostics.h"
 #include "platform/unix_socket.h"
 
 namespace door::monitor {
@@ -20,11 +19,12 @@ namespace {
 std::optional<std::string> program_name;
 std::unique_ptr<MonitorService> service;
 
+// On standard error, which a BBS may log; not where it would land in a picture.
 void NoteNoMonitor(const std::string& reason) {
-  if (platform::StandardErrorSharesATerminal()) return;
-  std::fprintf(stderr, "%s: node %d runs without a monitor: %s\n", program_name->c_str(),
-               Session.NodeNumber, reason.c_str());
-  std::fflush(stderr);
+  platform::Diagnostics& diagnostics = platform::TheDiagnostics();
+  if (diagnostics.StandardErrorSharesATerminal()) return;
+  diagnostics.StandardError("node " + std::to_string(Session.NodeNumber) +
+                            " runs without a monitor: " + reason);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/program_exit.h"
 #include "tests/door/caller_ends.h"
 #include "tests/monitor/monitor_fixture.h"
+#include "tests/support/recorded_diagnostics.h"
 
 namespace monitor_test {
 namespace {
@@ -33,9 +34,11 @@ class MonitorServiceTest : public MonitorTest {
  protected:
   // The monitor opened, its note (empty when it opened) returned.
   std::string Open() {
-    testing::internal::CaptureStderr();
+    test_support::RecordedDiagnostics diagnostics;
     door::monitor::OpenMonitor();
-    return testing::internal::GetCapturedStderr();
+    std::string note;
+    for (const std::string& line : diagnostics.standard_error) note += line + "\n";
+    return note;
   }
 };
 
@@ -190,15 +193,15 @@ TEST_F(MonitorServiceTest, MoreWatchersThanItTakesAreTurnedAway) {
 TEST_F(MonitorServiceTest, AnUnsafeDirectoryOrALiveDoorOfTheNodeMeanNoMonitor) {
   ASSERT_EQ(::mkdir(MonitorDirectory().c_str(), 0700), 0);
   ASSERT_EQ(::chmod(MonitorDirectory().c_str(), 0777), 0);
-  EXPECT_EQ(Open(), "door: node 3 runs without a monitor: other users may write to " +
-                        MonitorDirectory() + "\n");
+  EXPECT_EQ(Open(),
+            "node 3 runs without a monitor: other users may write to " + MonitorDirectory() + "\n");
   EXPECT_EQ(platform::ConnectTo(SocketPath()).outcome, platform::ConnectResult::Outcome::kNobody);
 
   ASSERT_EQ(::chmod(MonitorDirectory().c_str(), 0700), 0);
   platform::ListenResult live = platform::ListenAt(SocketPath());
   ASSERT_TRUE(live.listener);
-  EXPECT_EQ(Open(), "door: node 3 runs without a monitor: another door of the node holds " +
-                        SocketPath() + "\n");
+  EXPECT_EQ(Open(),
+            "node 3 runs without a monitor: another door of the node holds " + SocketPath() + "\n");
   SysopTypes("k");
   EXPECT_EQ(door::GetKey(), 'k') << "the door goes on without a monitor";
   EXPECT_EQ(platform::ConnectTo(SocketPath()).outcome, platform::ConnectResult::Outcome::kConnected)
@@ -225,7 +228,7 @@ TEST_F(MonitorServiceTest, ASocketLeftByADoorThatDiedIsReplaced) {
   door::monitor::CloseMonitor();
 
   door_test::OwnedFd(::open(SocketPath().c_str(), O_CREAT | O_WRONLY, 0600));
-  EXPECT_EQ(Open(), "door: node 3 runs without a monitor: " + SocketPath() +
+  EXPECT_EQ(Open(), "node 3 runs without a monitor: " + SocketPath() +
                         ": something other than a socket is there\n");
   struct stat status;
   ASSERT_EQ(::stat(SocketPath().c_str(), &status), 0);
