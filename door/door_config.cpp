@@ -4,10 +4,9 @@
 #include <string>
 
 #include "door/door_session.h"
-#include "door/door_start.h"
 #include "door/door_text.h"
 #include "door/port_address.h"
-#include "door/start_report.h"
+#include "door/start_error.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -19,8 +18,6 @@
 namespace door {
 
 namespace {
-
-constexpr uint8_t kLightRed = 12;
 
 struct DropFileTypeName {
   std::string_view name;
@@ -38,21 +35,9 @@ constexpr DropFileTypeName kDropFileTypes[] = {
 constexpr std::string_view kValidRates[] = {"0",     "2400",  "4800",  "9600",
                                             "19200", "38400", "57600", "115200"};
 
-// A configuration that cannot be used, written straight to the local console: no port is open.
-// `line` is the number of the line at fault.
-[[noreturn]] void ConfigError(const std::string& first_line, std::string_view second_line,
-                              int line) {
-  ReportStartError(platform::FullPath(Session.ConfigFileName) + " line " + std::to_string(line),
-                   first_line + " " + std::string(second_line));
-  platform::Screen& screen = platform::TheScreen();
-  screen.SetForeground(kLightRed);
-  screen.Write('\a');
-  screen.Write(first_line);
-  screen.Write("\r\n");
-  screen.Write(second_line);
-  screen.Write("\r\n");
-  platform::Delay(2000);
-  platform::Halt(1);
+// The configuration file's line `number`, for a start-up error.
+std::string ConfigLine(int number) {
+  return platform::FullPath(Session.ConfigFileName) + " line " + std::to_string(number);
 }
 
 // A parameter that is an option: "/", its letter, then its value.
@@ -96,13 +81,14 @@ void ReadDoorConfig() {
   const auto* type = std::ranges::find(kDropFileTypes, type_text, &DropFileTypeName::name);
   if (type == std::end(kDropFileTypes)) {
     ConfigError("The Drop file type you specified, \"" + lines[2] + "\", is not valid!",
-                "Valid types are: LOCAL, DOOR.SYS, DORINFO.DEF and DOOR32.SYS.", 3);
+                "Valid types are: LOCAL, DOOR.SYS, DORINFO.DEF and DOOR32.SYS.", ConfigLine(3));
   }
   Session.DropFileType = type->type;
 
   if (std::ranges::find(kValidRates, lines[3]) == std::end(kValidRates)) {
     ConfigError("BPS Rate in config file, \"" + Session.ConfigFileName + "\", is not valid!",
-                "Valid rates are: 2400, 4800, 9600, 19200, 38400, 57600, and 115200.", 4);
+                "Valid rates are: 2400, 4800, 9600, 19200, 38400, 57600, and 115200.",
+                ConfigLine(4));
   }
 
   file.Close();

@@ -9,7 +9,7 @@
 #include "door/output_writer.h"
 #include "door/port.h"
 #include "door/session_port.h"
-#include "door/start_report.h"
+#include "door/start_error.h"
 #include "door/status_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -19,57 +19,18 @@ namespace door {
 
 namespace {
 
-constexpr uint8_t kLightRed = 12;
-
-// The answers a plain DOS gives when no multitasker runs: the invalid date is refused (FFh), the
-// multiplex query finds no Windows (00h), and the version is an ordinary one.
-uint8_t NoDesqview() {
-  return 0xFF;
-}
-uint8_t NoWindows() {
-  return 0x00;
-}
-uint8_t PlainDosVersion() {
-  return 5;
-}
-
-constexpr MultitaskerProbes kMachineProbes{NoDesqview, NoWindows, PlainDosVersion};
-
-// Answers of the Windows query that mean no enhanced-mode Windows.
-bool WindowsAbsent(uint8_t answer) {
-  return answer == 0x00 || answer == 0x01 || answer == 0x80 || answer == 0xFF;
-}
-
 // Set once PortOpen has answered for this session: the exit handler releases only a line that
 // was opened.
 bool port_opened = false;
 
 }  // namespace
 
-const MultitaskerProbes& MachineProbes() {
-  return kMachineProbes;
-}
-
-void DetectMultitasker(const MultitaskerProbes& probes) {
-  Session.DesqviewPresent = probes.desqview_answer() != 0xFF;
-  Session.WinOs2Present = false;
-  if (Session.DesqviewPresent) return;
-  Session.WinOs2Present = !WindowsAbsent(probes.windows_answer());
-  if (Session.WinOs2Present) return;
-  Session.WinOs2Present = probes.dos_major_version() >= 10;
-}
-
-void ReleaseTimeSlice() {
-  // Under DOS this handed the rest of the slice to DESQview, Windows or OS/2, whose probes never
-  // answer here. Nothing is left to give back: every wait of the door blocks in the platform's
-  // wait until a key, a caller's byte or a deadline, so the door takes no processor while idle.
-}
-
 void DoorLoadInit() {
   Session = DoorSession{};
   port_opened = false;
   Session.PortNumber = 1;
-  DetectMultitasker(MachineProbes());
+  // No multitasker is ever found: every wait of the door sleeps in the platform's wait, so there
+  // is no time slice to give back (WinOs2Present and DesqviewPresent stay false).
   Session.AnsiFore = 15;
   Session.AnsiBack = 0;
   platform::TheScreen().SetAttribute(0x0F);
@@ -164,22 +125,6 @@ void DoorExitHandler() {
   // The watchers get the screen as the session leaves it.
   monitor::CloseMonitor();
   platform::ExitProc = Session.PreviousExitHandler;
-}
-
-void FatalExit(std::string_view text, std::string_view at_fault) {
-  ReportStartError(at_fault, text);
-  platform::Screen& screen = platform::TheScreen();
-  screen.SetForeground(kLightRed);
-  screen.Write("\r\n");
-  screen.Write(text);
-  screen.Write("\r\n");
-  // The speaker's two pairs of rising tones (800 and 1000 Hz, 100 ms each) are the console's bell.
-  for (int tone = 0; tone < 4; ++tone) {
-    screen.Write('\a');
-    platform::Delay(100);
-  }
-  platform::Delay(1000);
-  platform::Halt(1);
 }
 
 }  // namespace door

@@ -7,9 +7,9 @@
 
 #include "door/door_config.h"
 #include "door/door_session.h"
-#include "door/door_start.h"
 #include "door/door_text.h"
 #include "door/output_writer.h"
+#include "door/start_error.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "door/door_session.h"
-#include "door/door_start.h"
 #include "door/output_writer.h"
 #include "door/port.h"
 #include "door/status_line.h"
@@ -151,7 +150,6 @@ std::optional<char> TakeKey() {
 }
 
 void RenewStatusLine(uint64_t now_ms) {
-  ReleaseTimeSlice();
   if (Session.StatusLineOn) DrawStatusLine();
   Session.KeyPollCount = 0;
   next_renewal_ms = now_ms + kRenewalIntervalMs;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "door/door_session.h"
-#include "door/door_start.h"
 #include "door/door_text.h"
 #include "door/output_writer.h"
 #include "platform/clock.h"
@@ -63,7 +62,6 @@ void DrawStatusLine() {
   }
   DrawMinutes(MinutesLeft());
   if (MinutesLeft() < Session.MinMinutesLeft && Session.TimeLimitOn) EndOutOfTime();
-  ReleaseTimeSlice();
 }
 
 int16_t MinutesLeft() {

@@ -4,6 +4,7 @@
 
 #include "door/door_config.h"
 #include "door/door_session.h"
+#include "door/start_error.h"
 #include "tests/door/port_variables.h"
 #include "tests/door/session_fixture.h"
 
@@ -40,53 +41,6 @@ TEST_F(DoorStartTest, LoadTimeInitialisationStartsFromAZeroFilledRecord) {
   EXPECT_EQ(Session.ProgramTitle, "");
   EXPECT_EQ(Session.NodeNumber, 0);
   EXPECT_FALSE(Session.LocalMode);
-}
-
-// The answers the probes give in one case, and how many of them were asked.
-struct ProbeCase {
-  uint8_t desqview, windows, dos_version;
-  bool desqview_present, win_os2_present;
-  int probes_asked;
-};
-
-ProbeCase probe_case;
-int probes_asked = 0;
-
-uint8_t DesqviewProbe() {
-  return ++probes_asked, probe_case.desqview;
-}
-uint8_t WindowsProbe() {
-  return ++probes_asked, probe_case.windows;
-}
-uint8_t DosVersionProbe() {
-  return ++probes_asked, probe_case.dos_version;
-}
-
-TEST_F(DoorStartTest, MultitaskerProbesRunInTurnUntilOneAnswers) {
-  const ProbeCase cases[] = {
-      {0xFF, 0x00, 5, false, false, 3},  // plain DOS
-      {0x02, 0x03, 20, true, false, 1},  // DESQview: Windows and OS/2 are not asked
-      {0xFF, 0x03, 20, false, true, 2},  // Windows in enhanced mode
-      {0xFF, 0x01, 5, false, false, 3},  // the answers that mean no Windows
-      {0xFF, 0x80, 5, false, false, 3}, {0xFF, 0xFF, 5, false, false, 3},
-      {0xFF, 0x00, 20, false, true, 3},  // an OS/2 DOS session
-      {0xFF, 0x00, 10, false, true, 3}, {0xFF, 0x00, 9, false, false, 3},
-  };
-  const door::MultitaskerProbes probes{DesqviewProbe, WindowsProbe, DosVersionProbe};
-  for (const ProbeCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "answers " << int(c.desqview) << " " << int(c.windows) << " "
-                                    << int(c.dos_version));
-    probe_case = c;
-    probes_asked = 0;
-    Session.DesqviewPresent = Session.WinOs2Present = true;
-    door::DetectMultitasker(probes);
-    EXPECT_EQ(Session.DesqviewPresent, c.desqview_present);
-    EXPECT_EQ(Session.WinOs2Present, c.win_os2_present);
-    EXPECT_EQ(probes_asked, c.probes_asked);
-  }
-  door::DetectMultitasker(door::MachineProbes());
-  EXPECT_FALSE(Session.DesqviewPresent);
-  EXPECT_FALSE(Session.WinOs2Present);
 }
 
 bool earlier_handler_ran = false;

@@ -1,0 +1,63 @@
+#include "door/start_error.h"
+
+#include <cstdint>
+#include <string>
+
+#include "door/port_address.h"
+#include "platform/console.h"
+#include "platform/diagnostics.h"
+#include "platform/program_exit.h"
+
+namespace door {
+
+namespace {
+
+constexpr uint8_t kLightRed = 12;
+
+// Straight onto the local console, in light red.
+void ShowLocally(std::string_view text) {
+  platform::Screen& screen = platform::TheScreen();
+  screen.SetForeground(kLightRed);
+  screen.Write(text);
+}
+
+[[noreturn]] void StopAfter(uint32_t milliseconds) {
+  platform::Delay(milliseconds);
+  platform::Halt(1);
+}
+
+}  // namespace
+
+void ReportStartError(std::string_view at_fault, std::string_view message) {
+  std::string line(at_fault);
+  line += ": ";
+  line += message;
+  platform::Diagnostics& diagnostics = platform::TheDiagnostics();
+  diagnostics.SystemLog(line);
+  // On a terminal that shows the sysop's screen, the screen says it already; on the caller's, the
+  // caller is told below.
+  if (!diagnostics.StandardErrorSharesATerminal()) diagnostics.StandardError(line);
+  if (CallerOnStandardIo(LineOptionOfCommandLine())) {
+    diagnostics.StandardOutput("\r\n" + std::string(message) + "\r\n");
+  }
+}
+
+void FatalExit(std::string_view text, std::string_view at_fault) {
+  ReportStartError(at_fault, text);
+  ShowLocally("\r\n" + std::string(text) + "\r\n");
+  // The speaker's two pairs of rising tones (800 and 1000 Hz, 100 ms each) are the console's bell.
+  for (int tone = 0; tone < 4; ++tone) {
+    platform::TheScreen().Write('\a');
+    platform::Delay(100);
+  }
+  StopAfter(1000);
+}
+
+void ConfigError(std::string_view first_line, std::string_view second_line,
+                 std::string_view at_fault) {
+  ReportStartError(at_fault, std::string(first_line) + " " + std::string(second_line));
+  ShowLocally("\a" + std::string(first_line) + "\r\n" + std::string(second_line) + "\r\n");
+  StopAfter(2000);
+}
+
+}  // namespace door
