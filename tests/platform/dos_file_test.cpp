@@ -8,11 +8,12 @@
 #include <string>
 
 #include "platform/dos_error.h"
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace platform {
 namespace {
 
+using test_support::ScratchDirectory;
 using ::testing::ElementsAre;
 
 std::string ReadAll(DosFile& file) {
@@ -25,42 +26,42 @@ std::string ReadAll(DosFile& file) {
 
 TEST(DosFileTest, ExistingFileIsFoundUnderAnyCase) {
   ScratchDirectory dir;
-  dir.Put("Data.TXT", "stored");
+  dir.Write("Data.TXT", "stored");
   for (const std::string name : {"Data.TXT", "data.txt", "DATA.TXT", "dAtA.tXt"}) {
-    EXPECT_EQ(ResolveDosPath(dir / name), dir / "Data.TXT") << name;
-    EXPECT_TRUE(PathExists(dir / name)) << name;
+    EXPECT_EQ(ResolveDosPath(dir.File(name)), dir.File("Data.TXT")) << name;
+    EXPECT_TRUE(PathExists(dir.File(name))) << name;
     DosFile file;
-    ASSERT_EQ(file.Open(dir / name, DosFile::Access::kRead), kNoError) << name;
+    ASSERT_EQ(file.Open(dir.File(name), DosFile::Access::kRead), kNoError) << name;
     EXPECT_EQ(ReadAll(file), "stored");
   }
   // Backslashes separate directories as slashes do.
-  std::filesystem::create_directory(dir / "sub");
-  dir.Put("sub/Inner.Dat", "x");
-  std::string with_backslash = dir / "sub\\INNER.DAT";
-  EXPECT_EQ(ResolveDosPath(with_backslash), dir / "sub/Inner.Dat");
+  std::filesystem::create_directory(dir.File("sub"));
+  dir.Write("sub/Inner.Dat", "x");
+  std::string with_backslash = dir.File("sub\\INNER.DAT");
+  EXPECT_EQ(ResolveDosPath(with_backslash), dir.File("sub/Inner.Dat"));
 }
 
 TEST(DosFileTest, CreateUsesAnExistingFileAndGivesNewOnesTheProgramsSpelling) {
   ScratchDirectory dir;
-  dir.Put("Apps.Txt", "old contents");
+  dir.Write("Apps.Txt", "old contents");
   DosFile file;
-  ASSERT_EQ(file.Create(dir / "APPS.TXT"), kNoError);
+  ASSERT_EQ(file.Create(dir.File("APPS.TXT")), kNoError);
   ASSERT_EQ(file.Write("new", 3), kNoError);
-  ASSERT_EQ(file.Create(dir / "NewFile.DAT"), kNoError);  // closes the first
+  ASSERT_EQ(file.Create(dir.File("NewFile.DAT")), kNoError);  // closes the first
   file.Close();
   EXPECT_THAT(dir.Entries(), ElementsAre("Apps.Txt", "NewFile.DAT"));
-  EXPECT_EQ(dir.Get("Apps.Txt"), "new");
-  EXPECT_EQ(ResolveDosPath(dir / "missing.txt"), dir / "missing.txt");
+  EXPECT_EQ(dir.Read("Apps.Txt"), "new");
+  EXPECT_EQ(ResolveDosPath(dir.File("missing.txt")), dir.File("missing.txt"));
 }
 
 TEST(DosFileTest, PathExistsForFilesAndDirectories) {
   ScratchDirectory dir;
-  dir.Put("file.txt", "");
-  std::filesystem::create_directory(dir / "Folder");
-  EXPECT_TRUE(PathExists(dir / "file.txt"));
-  EXPECT_TRUE(PathExists(dir / "folder"));
-  EXPECT_FALSE(PathExists(dir / "other.txt"));
-  EXPECT_FALSE(PathExists(dir / "nowhere/file.txt"));
+  dir.Write("file.txt", "");
+  std::filesystem::create_directory(dir.File("Folder"));
+  EXPECT_TRUE(PathExists(dir.File("file.txt")));
+  EXPECT_TRUE(PathExists(dir.File("folder")));
+  EXPECT_FALSE(PathExists(dir.File("other.txt")));
+  EXPECT_FALSE(PathExists(dir.File("nowhere/file.txt")));
 }
 
 struct ErrorCase {
@@ -71,49 +72,56 @@ struct ErrorCase {
 
 TEST(DosFileTest, FailuresGiveDosErrorNumbers) {
   ScratchDirectory dir;
-  dir.Put("file.txt", "x");
-  std::filesystem::create_directory(dir / "folder");
+  dir.Write("file.txt", "x");
+  std::filesystem::create_directory(dir.File("folder"));
   DosFile file;
   const ErrorCase cases[] = {
       {"open a missing file",
        [&](const ScratchDirectory& d) {
-         return file.Open(d / "missing.txt", DosFile::Access::kRead);
+         return file.Open(d.File("missing.txt"), DosFile::Access::kRead);
        },
        kFileNotFound},
       {"open in a missing directory",
        [&](const ScratchDirectory& d) {
-         return file.Open(d / "nowhere/file.txt", DosFile::Access::kRead);
+         return file.Open(d.File("nowhere/file.txt"), DosFile::Access::kRead);
        },
        kPathNotFound},
       {"open through a file",
        [&](const ScratchDirectory& d) {
-         return file.Open(d / "file.txt/inner", DosFile::Access::kRead);
+         return file.Open(d.File("file.txt/inner"), DosFile::Access::kRead);
        },
        kPathNotFound},
       {"open a directory for reading",
-       [&](const ScratchDirectory& d) { return file.Open(d / "folder", DosFile::Access::kRead); },
+       [&](const ScratchDirectory& d) {
+         return file.Open(d.File("folder"), DosFile::Access::kRead);
+       },
        kAccessDenied},
       {"open a directory for writing",
        [&](const ScratchDirectory& d) {
-         return file.Open(d / "folder", DosFile::Access::kReadWrite);
+         return file.Open(d.File("folder"), DosFile::Access::kReadWrite);
        },
        kAccessDenied},
       {"create in a missing directory",
-       [&](const ScratchDirectory& d) { return file.Create(d / "nowhere/new.txt"); },
+       [&](const ScratchDirectory& d) { return file.Create(d.File("nowhere/new.txt")); },
        kPathNotFound},
       {"create over a directory",
-       [&](const ScratchDirectory& d) { return file.Create(d / "folder"); }, kAccessDenied},
+       [&](const ScratchDirectory& d) { return file.Create(d.File("folder")); }, kAccessDenied},
       {"erase a missing file",
-       [](const ScratchDirectory& d) { return EraseFile(d / "missing.txt"); }, kFileNotFound},
+       [](const ScratchDirectory& d) { return EraseFile(d.File("missing.txt")); }, kFileNotFound},
       {"erase in a missing directory",
-       [](const ScratchDirectory& d) { return EraseFile(d / "nowhere/file.txt"); }, kPathNotFound},
-      {"erase a directory", [](const ScratchDirectory& d) { return EraseFile(d / "folder"); },
+       [](const ScratchDirectory& d) { return EraseFile(d.File("nowhere/file.txt")); },
+       kPathNotFound},
+      {"erase a directory", [](const ScratchDirectory& d) { return EraseFile(d.File("folder")); },
        kAccessDenied},
       {"rename a missing file",
-       [](const ScratchDirectory& d) { return RenameFile(d / "missing.txt", d / "new.txt"); },
+       [](const ScratchDirectory& d) {
+         return RenameFile(d.File("missing.txt"), d.File("new.txt"));
+       },
        kFileNotFound},
       {"rename into a missing directory",
-       [](const ScratchDirectory& d) { return RenameFile(d / "file.txt", d / "nowhere/new.txt"); },
+       [](const ScratchDirectory& d) {
+         return RenameFile(d.File("file.txt"), d.File("nowhere/new.txt"));
+       },
        kPathNotFound},
   };
   for (const ErrorCase& c : cases) {
@@ -125,17 +133,17 @@ TEST(DosFileTest, FailuresGiveDosErrorNumbers) {
 
 TEST(DosFileTest, EraseAndRenameUnderAnyCase) {
   ScratchDirectory dir;
-  dir.Put("Topic.DAT", "t");
-  dir.Put("Old.Log", "l");
-  EXPECT_EQ(RenameFile(dir / "TOPIC.DAT", dir / "Topic.Tmp"), kNoError);
-  EXPECT_EQ(EraseFile(dir / "old.log"), kNoError);
+  dir.Write("Topic.DAT", "t");
+  dir.Write("Old.Log", "l");
+  EXPECT_EQ(RenameFile(dir.File("TOPIC.DAT"), dir.File("Topic.Tmp")), kNoError);
+  EXPECT_EQ(EraseFile(dir.File("old.log")), kNoError);
   EXPECT_THAT(dir.Entries(), ElementsAre("Topic.Tmp"));
 }
 
 TEST(DosFileTest, ReadWriteSeekSizeAndTruncate) {
   ScratchDirectory dir;
   DosFile file;
-  ASSERT_EQ(file.Create(dir / "data.bin"), kNoError);
+  ASSERT_EQ(file.Create(dir.File("data.bin")), kNoError);
   ASSERT_EQ(file.Write("0123456789", 10), kNoError);
   uint64_t size = 0;
   EXPECT_EQ(file.Size(&size), kNoError);
@@ -148,7 +156,7 @@ TEST(DosFileTest, ReadWriteSeekSizeAndTruncate) {
   ASSERT_EQ(file.SeekToEnd(), kNoError);
   ASSERT_EQ(file.Write("!", 1), kNoError);
   file.Close();
-  EXPECT_EQ(dir.Get("data.bin"), "0123ab67!");
+  EXPECT_EQ(dir.Read("data.bin"), "0123ab67!");
 }
 
 TEST(DosFileTest, FullDiskIsError101) {
@@ -173,9 +181,9 @@ TEST(DosFileTest, ClosedFileIsNotOpen) {
 
 TEST(DosFileTest, MovedFileKeepsItsHandle) {
   ScratchDirectory dir;
-  dir.Put("a.txt", "abc");
+  dir.Write("a.txt", "abc");
   DosFile first;
-  ASSERT_EQ(first.Open(dir / "a.txt", DosFile::Access::kRead), kNoError);
+  ASSERT_EQ(first.Open(dir.File("a.txt"), DosFile::Access::kRead), kNoError);
   DosFile second(std::move(first));
   EXPECT_FALSE(first.IsOpen());
   DosFile third;
@@ -186,10 +194,10 @@ TEST(DosFileTest, MovedFileKeepsItsHandle) {
 
 TEST(DosFileTest, LockIsExclusiveBetweenOpenFiles) {
   ScratchDirectory dir;
-  dir.Put("shared.txt", "");
+  dir.Write("shared.txt", "");
   DosFile holder, other;
-  ASSERT_EQ(holder.Open(dir / "shared.txt", DosFile::Access::kReadWrite), kNoError);
-  ASSERT_EQ(other.Open(dir / "SHARED.TXT", DosFile::Access::kReadWrite), kNoError);
+  ASSERT_EQ(holder.Open(dir.File("shared.txt"), DosFile::Access::kReadWrite), kNoError);
+  ASSERT_EQ(other.Open(dir.File("SHARED.TXT"), DosFile::Access::kReadWrite), kNoError);
   ASSERT_EQ(holder.LockWait(), kNoError);
   EXPECT_EQ(other.TryLock(), kWriteProtected);
   holder.Unlock();
