@@ -32,7 +32,6 @@ class StatisticsExportTest : public ::testing::Test {
   }
 
   test_support::ScratchDirectory directory_;
-
   test_support::ScopedCurrentDirectory current_{directory_.Path()};
   EditorConsole console_;
 };

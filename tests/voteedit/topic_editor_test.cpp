@@ -42,7 +42,6 @@ class TopicEditorTest : public ::testing::Test {
   }
 
   test_support::ScratchDirectory directory_;
-
   test_support::ScopedCurrentDirectory current_{directory_.Path()};
   EditorConsole console_;
 };
