@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/appdoor/door_fixture.h"
 
 namespace appdoor {

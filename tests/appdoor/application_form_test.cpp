@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "appdoor/application.h"
 #include "appdoor/prompt_file.h"
 #include "door/door_session.h"
@@ -175,7 +177,7 @@ TEST_F(ApplicationFormTest, WithoutEmailTheFormMovesUpOneRow) {
 TEST_F(ApplicationFormTest, TheDemoPromptsLeaveEveryFieldItsWholeWidth) {
   const fs::path demo = fs::path(SUITE_SOURCE_DIR) / "demo/door";
   for (const char* name : {"STRINGS.DAT", "apply.ans", "apply.asc", "main.ans", "main.asc"}) {
-    fs::copy_file(demo / name, dir_ / name, fs::copy_options::overwrite_existing);
+    fs::copy_file(demo / name, dir_.File(name), fs::copy_options::overwrite_existing);
   }
   LoadPrompts();
   const std::string overlong(60, 'w');

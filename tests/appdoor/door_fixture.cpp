@@ -1,18 +1,11 @@
 #include "tests/appdoor/door_fixture.h"
 
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "appdoor/application.h"
 #include "appdoor/prompt_record.h"
 #include "door/door_session.h"
 #include "door/door_start.h"
 
 namespace appdoor {
-
-namespace fs = std::filesystem;
 
 void SetTestPrompts() {
   Prompts = PromptRecord{};
@@ -59,17 +52,6 @@ void SetTestPrompts() {
 }
 
 void DoorFixture::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  dir_ = fs::temp_directory_path() / ("appdoor_" + std::to_string(::getpid()) + "_" + name);
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  previous_dir_ = fs::current_path();
-  fs::current_path(dir_);
-
   // A local session with ANSI, as a local log-in leaves it.
   door::DoorLoadInit();
   door::Session.LocalMode = true;
@@ -85,22 +67,16 @@ void DoorFixture::SetUp() {
   Answers = Application{};
 }
 
-void DoorFixture::TearDown() {
-  fs::current_path(previous_dir_);
-  fs::remove_all(dir_);
-}
-
 void DoorFixture::Put(const std::string& name, const std::string& bytes) const {
-  std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  dir_.Write(name, bytes);
 }
 
 std::string DoorFixture::Get(const std::string& name) const {
-  std::ifstream in(dir_ / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return dir_.Exists(name) ? dir_.Read(name) : "";
 }
 
 bool DoorFixture::Exists(const std::string& name) const {
-  return fs::exists(dir_ / name);
+  return dir_.Exists(name);
 }
 
 std::string DoorFixture::ScreenText() const {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/support/fake_clock.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_console.h"
 
 namespace appdoor {
@@ -18,7 +18,6 @@ class DoorFixture : public ::testing::Test {
   static constexpr char kUserName[] = "jane doe";
 
   void SetUp() override;
-  void TearDown() override;
 
   // Keys the door reads, at once or from a time of the fake clock on.
   void Type(std::string_view keys) { console_.Keys().Add(keys); }
@@ -36,8 +35,8 @@ class DoorFixture : public ::testing::Test {
   test_support::TestConsole console_{platform::ConsoleOptions{.ctrl_break_ends_program = false}};
   test_support::FakeClock clock_;
   test_support::ScopedClock clock_scope_{clock_};
-  std::filesystem::path dir_;
-  std::filesystem::path previous_dir_;
+  test_support::ScratchDirectory dir_;
+  test_support::ScopedCurrentDirectory current_dir_{dir_.Path()};
 };
 
 // The record as the tests' prompts give it: every slot's text, in file order.

@@ -3,11 +3,8 @@
 #include "colourconv/file_unit_stream.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,11 +15,10 @@
 #include "colourconv/wildcat_to_telegard.h"
 #include "platform/dos_error.h"
 #include "tests/colourconv/convert_bytes.h"
+#include "tests/support/scratch_directory.h"
 
 namespace colourconv {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Screen text in which codes, Ctrl-Z and line ends come at every sort of place.
 std::string MixedText(size_t size, uint32_t seed, bool with_ctrl_z) {
@@ -40,19 +36,13 @@ std::string MixedText(size_t size, uint32_t seed, bool with_ctrl_z) {
 
 class FileConversionTest : public ::testing::Test {
  protected:
-  FileConversionTest()
-      : dir_(fs::temp_directory_path() / ("file_unit_stream_" + std::to_string(::getpid()))) {
-    fs::create_directories(dir_);
-  }
-  ~FileConversionTest() override { fs::remove_all(dir_); }
-
   // Converts `text` from a file to a file through blocks of the sizes given.
   template <typename Rule>
   Converted ConvertFile(const std::string& text, size_t input_block, size_t output_block,
                         bool in_runs) {
-    std::string in_path = (dir_ / "in.txt").string();
-    std::string out_path = (dir_ / "out.txt").string();
-    std::ofstream(in_path, std::ios::binary) << text;
+    std::string in_path = dir_.File("in.txt");
+    std::string out_path = dir_.File("out.txt");
+    dir_.Write("in.txt", text);
     platform::TextReader reader;
     platform::TextWriter writer;
     EXPECT_EQ(reader.Open(in_path), platform::kNoError);
@@ -71,9 +61,7 @@ class FileConversionTest : public ::testing::Test {
     }
     output.Flush();
     EXPECT_EQ(writer.Close(), platform::kNoError);
-    std::ifstream result(out_path, std::ios::binary);
-    return {std::string(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>()),
-            units};
+    return {dir_.Read("out.txt"), units};
   }
 
   template <typename Rule>
@@ -100,7 +88,7 @@ class FileConversionTest : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
+  test_support::ScratchDirectory dir_;
 };
 
 TEST_F(FileConversionTest, SameAsInMemoryForEveryConverter) {

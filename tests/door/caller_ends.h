@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/scratch_directory.h"
+
 namespace door_test {
 
 // A descriptor closed when it goes.
@@ -158,9 +160,6 @@ struct LoopbackListener {
 // connect back to.
 struct UnixListener {
   UnixListener() {
-    char pattern[] = "/tmp/door-socket-XXXXXX";
-    directory = ::mkdtemp(pattern);
-    path = directory + "/exec.sock";
     socket = OwnedFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -168,15 +167,13 @@ struct UnixListener {
     ::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::listen(socket.get(), 4);
   }
-  ~UnixListener() {
-    ::unlink(path.c_str());
-    ::rmdir(directory.c_str());
-  }
   OwnedFd Accept() const {
     return OwnedFd(::accept4(socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
   }
+  // Under /tmp whatever TMPDIR says, so that the path fits a socket address.
+  test_support::ScratchDirectory directory{"/tmp"};
+  std::string path = directory.File("exec.sock");
   OwnedFd socket;
-  std::string directory, path;
 };
 
 // A free port on 127.0.0.1 (free when asked: nothing listens on it once the listener is gone).

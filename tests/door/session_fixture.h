@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/recorded_diagnostics.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_console.h"
 
 namespace door_test {
@@ -29,16 +29,6 @@ class SessionTest : public ::testing::Test {
   SessionTest() : scoped_clock_(clock) {}
 
   void SetUp() override {
-    previous_directory_ = std::filesystem::current_path();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("session_test_" + std::to_string(std::random_device{}()) + "_" + name);
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-    std::filesystem::current_path(directory_);
     platform::SetCommandLine(std::vector<std::string>{});
     platform::ForgetConsoleLine();
     platform::ExitProc = nullptr;
@@ -49,18 +39,16 @@ class SessionTest : public ::testing::Test {
   void TearDown() override {
     door::InstallPort(nullptr);
     platform::ExitProc = nullptr;
-    std::filesystem::current_path(previous_directory_);
-    std::filesystem::remove_all(directory_);
   }
 
   // Writes a text file of the lines, each ended by `line_end`, in the working directory or at a
   // path below it.
   void WriteLines(const std::filesystem::path& name, const std::vector<std::string>& lines,
                   const std::string& line_end = "\r\n") {
-    std::filesystem::create_directories((directory_ / name).parent_path());
+    std::filesystem::create_directories((Directory() / name).parent_path());
     std::string text;
     for (const std::string& line : lines) text += line + line_end;
-    FILE* file = std::fopen((directory_ / name).c_str(), "wb");
+    FILE* file = std::fopen((Directory() / name).c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
@@ -74,7 +62,7 @@ class SessionTest : public ::testing::Test {
   // Runs the body as the whole program: the exit chain runs after it; the result is the exit code.
   int Run(const std::function<void()>& body) { return platform::RunProgram(body); }
 
-  const std::filesystem::path& Directory() const { return directory_; }
+  std::filesystem::path Directory() const { return directory_.Path(); }
 
   test_support::TestConsole console;
   test_support::FakeClock clock;
@@ -83,8 +71,8 @@ class SessionTest : public ::testing::Test {
 
  private:
   test_support::ScopedClock scoped_clock_;
-  std::filesystem::path previous_directory_;
-  std::filesystem::path directory_;
+  test_support::ScratchDirectory directory_;
+  test_support::ScopedCurrentDirectory current_directory_{directory_.Path()};
 };
 
 // A DOOR.SYS of 52 lines, as BBS packages write it, with the given lines replaced (1-based).

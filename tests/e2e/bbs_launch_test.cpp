@@ -25,6 +25,7 @@
 #include "tests/e2e/remote_caller.h"
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_prompt_file.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ class Board {
     std::fclose(file);
   }
 
-  e2e::TemporaryDirectory root_;
+  test_support::ScratchDirectory root_;
   std::string door_, bbs_;
 };
 

@@ -29,6 +29,7 @@
 #include "bench/support/voting_data.h"
 #include "tests/e2e/door_terminal.h"
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_directory.h"
 
 namespace e2e {
 namespace {
@@ -51,7 +52,7 @@ struct DataFiles {
   bool operator==(const DataFiles&) const = default;
 };
 
-DataFiles Read(const TemporaryDirectory& directory) {
+DataFiles Read(const test_support::ScratchDirectory& directory) {
   return {directory.Read("PLOVA1.DAT"), directory.Read("PLOVA2.DAT")};
 }
 
@@ -98,7 +99,8 @@ class DirectoryWatch {
 };
 
 // Starts the editor in `directory` and waits for its first topic screen.
-::testing::AssertionResult StartEditor(DoorTerminal& editor, const TemporaryDirectory& directory) {
+::testing::AssertionResult StartEditor(DoorTerminal& editor,
+                                       const test_support::ScratchDirectory& directory) {
   if (!editor.Start(SuiteProgram("plovaedit"), directory.Path())) {
     return ::testing::AssertionFailure() << editor.Error();
   }
@@ -115,7 +117,7 @@ TEST(DeletionKillTest, EveryKillLeavesBothFilesAsBeforeOrAsAfterInStep) {
 
   // The deletion of the first topic run to its end: the files after it, how long it takes from
   // the key to the next topic screen, and how long its journal lives.
-  TemporaryDirectory reference;
+  test_support::ScratchDirectory reference;
   ASSERT_TRUE(voting_data::WriteVotingData(data, reference.Path()));
   const DataFiles before = Read(reference);
   SteadyClock::duration deletion_time, journal_time;
@@ -146,7 +148,7 @@ TEST(DeletionKillTest, EveryKillLeavesBothFilesAsBeforeOrAsAfterInStep) {
   int as_before = 0, as_after = 0, journal_left = 0;
   for (int run = 1; run <= runs; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    TemporaryDirectory directory;
+    test_support::ScratchDirectory directory;
     directory.Write("PLOVA1.DAT", before.topics);
     directory.Write("PLOVA2.DAT", before.votes);
     {

@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/vt_replay.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto kTimeout = 10s;
@@ -22,20 +19,14 @@ constexpr auto kTimeout = 10s;
 class ExampleDoorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    directory_ = fs::temp_directory_path() /
-                 ("example_door_e2e_" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(directory_);
-    std::ofstream config(directory_ / "door.cfg", std::ios::binary);
-    config << "Example board\r\nSam Sysop\r\nLOCAL\r\n0\r\n";
+    directory_.Write("door.cfg", "Example board\r\nSam Sysop\r\nLOCAL\r\n0\r\n");
   }
-  void TearDown() override { fs::remove_all(directory_); }
 
   void Start(std::vector<std::string> arguments) {
     e2e::PtySession::Options options;
     options.program = e2e::SuiteProgram("example_door");
     options.arguments = std::move(arguments);
-    options.working_directory = directory_.string();
+    options.working_directory = directory_.Path();
     ASSERT_TRUE(session_.Start(options)) << session_.Error();
     ASSERT_TRUE(session_.WaitForText("Enter your name", kTimeout)) << session_.Output();
   }
@@ -52,7 +43,7 @@ class ExampleDoorTest : public ::testing::Test {
     return terminal.Text();
   }
 
-  fs::path directory_;
+  test_support::ScratchDirectory directory_;
   e2e::PtySession session_;
 };
 

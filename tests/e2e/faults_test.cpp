@@ -32,6 +32,7 @@
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_prompt_file.h"
+#include "tests/support/scratch_directory.h"
 #include "voteedit/voting_records.h"
 
 namespace e2e {
@@ -302,7 +303,7 @@ class SmallDisk {
   }
 
  private:
-  TemporaryDirectory directory_;
+  test_support::ScratchDirectory directory_;
   bool mounted_ = false;
   std::string error_;
 };
@@ -321,7 +322,7 @@ void GiveToUnprivilegedUser(const std::string& directory) {
 std::string UnprivilegedRunsImpossible() {
   if (::geteuid() != 0) return "";
   if (::access(kSetpriv, X_OK) != 0) return std::string(kSetpriv) + " is missing";
-  TemporaryDirectory directory;
+  test_support::ScratchDirectory directory;
   GiveToUnprivilegedUser(directory.Path());
   Outcome probe = Kromat({"/?"})({directory.Path(), true});
   if (probe.exit_code != 0) return "\"nobody\" cannot run " + SuiteProgram("kromat");
@@ -556,7 +557,7 @@ TEST(FaultsTest, ReadOnlyFilesAndDirectoriesAreAccessDenied) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TemporaryDirectory directory;
+    test_support::ScratchDirectory directory;
     c.prepare(directory.Path());
     GiveToUnprivilegedUser(directory.Path());
     ExpectStopAndNothingLost(c, {directory.Path(), true});
@@ -622,7 +623,7 @@ TEST(FaultsTest, FilesTakenAwayOrMisnamedStopTheProgramBeforeItWrites) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TemporaryDirectory directory;
+    test_support::ScratchDirectory directory;
     c.prepare(directory.Path());
     ExpectStopAndNothingLost(c, {directory.Path()});
   }

@@ -22,6 +22,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/vt_replay.h"
 
 namespace e2e {
@@ -138,7 +139,7 @@ class HostileCallerTest : public ::testing::Test {
     }
   }
 
-  TemporaryDirectory directory_;
+  test_support::ScratchDirectory directory_;
   PtySession sysop_;
   test_support::VtReplay screen_{80, 25};
   size_t replayed_ = 0;

@@ -20,6 +20,7 @@
 #include "tests/e2e/demo_door.h"
 #include "tests/e2e/door_terminal.h"
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ const PageChecker kPageCheckers[] = {
 
 // Renders each page with each checker that is installed; a warning on standard error, a failure
 // or an empty page is a fault. A checker that is missing is skipped with a note.
-std::string CheckManualPages(const e2e::TemporaryDirectory& destdir) {
+std::string CheckManualPages(const test_support::ScratchDirectory& destdir) {
   std::string faults;
   for (const PageChecker& checker : kPageCheckers) {
     std::optional<std::string> program = OnPath(checker.program);
@@ -136,7 +137,7 @@ std::string CheckManualPages(const e2e::TemporaryDirectory& destdir) {
 TEST(InstallTest, AnEmptyDestdirGetsExactlyTheProgramsPagesAndDemoFilesAndTheDoorRunsFromThem) {
   // Under the build directory, not the temporary one: the installed door must be run, and a
   // temporary directory may forbid that.
-  e2e::TemporaryDirectory destdir(SUITE_BUILD_DIR);
+  test_support::ScratchDirectory destdir(SUITE_BUILD_DIR);
   e2e::ProgramRequest request;
   request.program = SUITE_CMAKE_COMMAND;
   request.arguments = {"--install", SUITE_BUILD_DIR, "--prefix", std::string(kPrefix)};
@@ -160,7 +161,7 @@ TEST(InstallTest, AnEmptyDestdirGetsExactlyTheProgramsPagesAndDemoFilesAndTheDoo
   EXPECT_EQ(CheckManualPages(destdir), "");
 
   // The sysop's first step: a door directory of one's own, copied from the installed demo.
-  e2e::TemporaryDirectory door_directory;
+  test_support::ScratchDirectory door_directory;
   fs::copy(destdir.File(std::string(kDemoDoorDir)), door_directory.Path(),
            fs::copy_options::recursive);
   e2e::DoorTerminal door;

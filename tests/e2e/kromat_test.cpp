@@ -14,6 +14,7 @@
 
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_directory.h"
 
 namespace e2e {
 namespace {
@@ -85,7 +86,7 @@ class KromatTest : public ::testing::Test {
     return result;
   }
 
-  TemporaryDirectory directory_;
+  test_support::ScratchDirectory directory_;
 };
 
 TEST_F(KromatTest, HelpScreenForSlashQuestionMarkWhateverFollows) {
@@ -311,7 +312,7 @@ TEST_F(KromatTest, RuntimeErrorReportFollowsWhatTheScreenShowed) {
 // On a terminal the question takes one key without Enter and without echo, and with a pause each
 // dot is on the screen while the program waits.
 TEST(KromatTerminalTest, KeyWithoutEchoAndLiveDots) {
-  TemporaryDirectory directory;
+  test_support::ScratchDirectory directory;
   directory.Write("in.txt", "abc");
   directory.Write("out.txt", "old");
   PtySession session;

@@ -14,6 +14,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/vt_replay.h"
 
 namespace {
@@ -26,7 +27,7 @@ using test_support::VtReplay;
 constexpr char kDoorSysConfig[] = "Lantern Hill BBS\r\nDemo Sysop\r\nDOOR.SYS\r\n38400\r\n";
 
 // The demo door directory, set up for a caller of the BBS.
-void PrepareDemoDoor(const e2e::TemporaryDirectory& directory) {
+void PrepareDemoDoor(const test_support::ScratchDirectory& directory) {
   const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "demo/door";
   fs::copy(demo, directory.Path(), fs::copy_options::recursive);
   directory.Write("app.cfg", kDoorSysConfig);
@@ -57,7 +58,7 @@ std::string Differences(const VtReplay& a, const VtReplay& b, int first, int las
 }
 
 TEST(LineSuffixesTest, AUtf8CallerSeesTheDemoMenuBoxAsTheSysopDoes) {
-  e2e::TemporaryDirectory directory;
+  test_support::ScratchDirectory directory;
   PrepareDemoDoor(directory);
   e2e::RemoteCaller door(VtReplay::Encoding::kUtf8);
   ASSERT_TRUE(door.Start(e2e::SuiteProgram("tarselapp"), directory.Path(),
@@ -96,7 +97,7 @@ struct Step {
 // writes as the BBS's relay would; the APPS.TXT it leaves, or the fault.
 std::string ApplicationFiled(const std::string& line, const std::vector<Step>& steps,
                              std::string& fault) {
-  e2e::TemporaryDirectory directory;
+  test_support::ScratchDirectory directory;
   directory.Write("app.cfg", kDoorSysConfig);
   directory.Write("STRINGS.DAT", TestPromptFile());
   directory.Write("DOOR.SYS", TestDoorSys("GR"));

@@ -7,14 +7,14 @@
 
 #include <memory>
 
-#include "tests/e2e/run_program.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
 class MonitorDirectoryEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    directory_ = std::make_unique<e2e::TemporaryDirectory>();
+    directory_ = std::make_unique<test_support::ScratchDirectory>();
     ::setenv("DOOR_MONITOR_DIR", directory_->File("monitor").c_str(), 1);
   }
   void TearDown() override {
@@ -23,7 +23,7 @@ class MonitorDirectoryEnvironment : public ::testing::Environment {
   }
 
  private:
-  std::unique_ptr<e2e::TemporaryDirectory> directory_;
+  std::unique_ptr<test_support::ScratchDirectory> directory_;
 };
 
 [[maybe_unused]] ::testing::Environment* const kMonitorDirectory =

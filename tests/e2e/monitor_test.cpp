@@ -25,6 +25,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ constexpr char kAltH[] =
 constexpr char kDetach[] = "\x1d";
 
 // A door directory with a caller's DOOR.SYS.
-void PrepareDoor(const e2e::TemporaryDirectory& directory, const std::string& caller) {
+void PrepareDoor(const test_support::ScratchDirectory& directory, const std::string& caller) {
   directory.Write("app.cfg", kConfig);
   directory.Write("STRINGS.DAT", TestPromptFile());
   std::string door_sys = TestDoorSys("GR");
@@ -75,7 +76,7 @@ class MonitorTest : public ::testing::Test {
   }
   void TearDown() override { ::setenv("DOOR_MONITOR_DIR", monitor_before_.c_str(), 1); }
 
-  bool StartDoor(RemoteCaller& door, const e2e::TemporaryDirectory& directory,
+  bool StartDoor(RemoteCaller& door, const test_support::ScratchDirectory& directory,
                  const std::string& caller = "John Smith") {
     PrepareDoor(directory, caller);
     return door.Start(e2e::SuiteProgram("tarselapp"), directory.Path());
@@ -91,9 +92,9 @@ class MonitorTest : public ::testing::Test {
   }
   std::string Socket() const { return monitor_ + "/node1.sock"; }
 
-  e2e::TemporaryDirectory scratch_;
+  test_support::ScratchDirectory scratch_;
   std::string monitor_, monitor_before_;
-  e2e::TemporaryDirectory door_directory_;
+  test_support::ScratchDirectory door_directory_;
   RemoteCaller door_;
 };
 
@@ -262,7 +263,7 @@ TEST_F(MonitorTest, AStaleSocketIsReplacedAndALiveOneKept) {
   }
   ASSERT_TRUE(StartDoor(door_, door_directory_)) << door_.Error();
   ASSERT_EQ(ToTheMenu(door_), "");
-  e2e::TemporaryDirectory second_directory;
+  test_support::ScratchDirectory second_directory;
   RemoteCaller second;
   ASSERT_TRUE(StartDoor(second, second_directory, "Kate Jones")) << second.Error();
   ASSERT_EQ(ToTheMenu(second), "");

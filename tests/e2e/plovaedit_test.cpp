@@ -4,15 +4,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/dos_file.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_directory.h"
 #include "voteedit/voting_records.h"
 
 namespace {
@@ -58,33 +56,14 @@ std::string Bytes(const std::vector<Record>& records) {
 
 class PlovaeditTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    directory_ = fs::temp_directory_path() /
-                 ("plovaedit_e2e_" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string Path(const std::string& name) const { return (directory_ / name).string(); }
-
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
   void Start() {
     e2e::PtySession::Options options;
     options.program = e2e::SuiteProgram("plovaedit");
-    options.working_directory = directory_.string();
+    options.working_directory = directory_.Path();
     ASSERT_TRUE(session_.Start(options)) << session_.Error();
   }
 
-  fs::path directory_;
+  test_support::ScratchDirectory directory_;
   e2e::PtySession session_;
 };
 
@@ -96,8 +75,8 @@ TEST_F(PlovaeditTest, AnEditingSessionChangesTheFilesAsTyped) {
   };
   std::vector<VoteRecord> votes = {Vote(0, 1, "Di"),  Vote(1, 2, "Ed"),  Vote(0, 2, "Flo"),
                                    Vote(2, 1, "Gus"), Vote(0, 1, "Hal"), Vote(1, 1, "Ivy")};
-  WriteFile("PLOVA1.DAT", Bytes(topics));
-  WriteFile("PLOVA2.DAT", Bytes(votes));
+  directory_.Write("PLOVA1.DAT", Bytes(topics));
+  directory_.Write("PLOVA2.DAT", Bytes(votes));
   Start();
   ASSERT_TRUE(session_.WaitForText("<[]123DXQ>", kTimeout));
 
@@ -114,7 +93,7 @@ TEST_F(PlovaeditTest, AnEditingSessionChangesTheFilesAsTyped) {
   ASSERT_TRUE(exit_code.has_value());
   EXPECT_EQ(*exit_code, 0);
 
-  EXPECT_EQ(ReadFile("PLOVA.TXT"),
+  EXPECT_EQ(directory_.Read("PLOVA.TXT"),
             "Morthale Voting Booth v1.22 Statistics\r\n\r\n"
             "Topic 1 - Best pizza topping ever?\r\nTopic added by Ann.\r\n\r\n"
             "1. Cheese\r\nvotes(2/66%)\r\nUsers who voted on this choice: Di Hal \r\n"
@@ -129,10 +108,10 @@ TEST_F(PlovaeditTest, AnEditingSessionChangesTheFilesAsTyped) {
 
   topics[1].AddedBy.Assign("Zed");
   topics[1].Choices[1].Assign("Autumn");
-  EXPECT_EQ(ReadFile("PLOVA1.DAT"), Bytes(std::vector{topics[1], topics[2]}));
-  EXPECT_EQ(ReadFile("PLOVA2.DAT"),
+  EXPECT_EQ(directory_.Read("PLOVA1.DAT"), Bytes(std::vector{topics[1], topics[2]}));
+  EXPECT_EQ(directory_.Read("PLOVA2.DAT"),
             Bytes(std::vector{Vote(0, 2, "Ed"), Vote(1, 1, "Gus"), Vote(0, 1, "Ivy")}));
-  EXPECT_FALSE(fs::exists(Path("PLOVA.TMP")));
+  EXPECT_FALSE(directory_.Exists("PLOVA.TMP"));
 }
 
 TEST_F(PlovaeditTest, TheNextTopicIsDrawnAsWhatChangedOnly) {
@@ -140,8 +119,8 @@ TEST_F(PlovaeditTest, TheNextTopicIsDrawnAsWhatChangedOnly) {
       Topic("Best pizza topping?", "Ann", {"Cheese", "Mushroom", "Olives"}, {2, 1, 0}, 'p'),
       Topic("Favourite season", "Bob", {"Spring", "Summer"}, {1, 1}, 's'),
   };
-  WriteFile("PLOVA1.DAT", Bytes(topics));
-  WriteFile("PLOVA2.DAT", "");
+  directory_.Write("PLOVA1.DAT", Bytes(topics));
+  directory_.Write("PLOVA2.DAT", "");
   Start();
   std::optional<size_t> first_frame = session_.WaitForText("<[]123DXQ>", kTimeout);
   ASSERT_TRUE(first_frame);
@@ -170,15 +149,15 @@ TEST_F(PlovaeditTest, AnEmptyDirectoryGetsEmptyFilesAndExitCode1) {
   EXPECT_EQ(*exit_code, 1);
   EXPECT_NE(session_.Output().find("There"), std::string::npos);
   EXPECT_NE(session_.Output().find("topics"), std::string::npos);
-  EXPECT_EQ(fs::file_size(Path("PLOVA1.DAT")), 0u);
-  EXPECT_EQ(fs::file_size(Path("PLOVA2.DAT")), 0u);
+  EXPECT_EQ(fs::file_size(directory_.File("PLOVA1.DAT")), 0u);
+  EXPECT_EQ(fs::file_size(directory_.File("PLOVA2.DAT")), 0u);
 }
 
 TEST_F(PlovaeditTest, FilesHeldByAnotherProgramEndWithExitCode0) {
-  WriteFile("PLOVA1.DAT", Bytes(std::vector{Topic("T", "A", {"C"}, {0}, 0)}));
-  WriteFile("PLOVA2.DAT", "");
+  directory_.Write("PLOVA1.DAT", Bytes(std::vector{Topic("T", "A", {"C"}, {0}, 0)}));
+  directory_.Write("PLOVA2.DAT", "");
   platform::DosFile holder;
-  ASSERT_EQ(holder.Open(Path("PLOVA2.DAT"), platform::DosFile::Access::kReadWrite), 0);
+  ASSERT_EQ(holder.Open(directory_.File("PLOVA2.DAT"), platform::DosFile::Access::kReadWrite), 0);
   ASSERT_EQ(holder.TryLock(), 0);
   Start();
   std::optional<int> exit_code = session_.WaitForExit(kTimeout);
@@ -189,15 +168,15 @@ TEST_F(PlovaeditTest, FilesHeldByAnotherProgramEndWithExitCode0) {
 
 TEST_F(PlovaeditTest, CtrlCEndsWithExitCode255AndLeavesTheFiles) {
   std::string topics = Bytes(std::vector{Topic("T", "A", {"C"}, {0}, 0)});
-  WriteFile("PLOVA1.DAT", topics);
-  WriteFile("PLOVA2.DAT", "");
+  directory_.Write("PLOVA1.DAT", topics);
+  directory_.Write("PLOVA2.DAT", "");
   Start();
   ASSERT_TRUE(session_.WaitForText("<[]123DXQ>", kTimeout));
   session_.Write("\x03");
   std::optional<int> exit_code = session_.WaitForExit(kTimeout);
   ASSERT_TRUE(exit_code.has_value());
   EXPECT_EQ(*exit_code, 255);
-  EXPECT_EQ(ReadFile("PLOVA1.DAT"), topics);
+  EXPECT_EQ(directory_.Read("PLOVA1.DAT"), topics);
 }
 
 }  // namespace

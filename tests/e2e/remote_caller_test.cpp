@@ -13,6 +13,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class RemoteCallerTest : public ::testing::Test {
     return directory_.Exists("APP.LOG") ? directory_.Read("APP.LOG") : std::string();
   }
 
-  e2e::TemporaryDirectory directory_;
+  test_support::ScratchDirectory directory_;
   RemoteCaller door_;
 };
 
@@ -158,7 +159,7 @@ TEST_F(RemoteCallerTest, SignalsOfTheBbsEndTheSessionCleanly) {
   for (const Case& c :
        {Case{"SIGHUP in the form", SIGHUP, true}, Case{"SIGTERM at the menu", SIGTERM, false}}) {
     SCOPED_TRACE(c.name);
-    e2e::TemporaryDirectory directory;
+    test_support::ScratchDirectory directory;
     directory.Write("app.cfg", kConfig);
     directory.Write("STRINGS.DAT", TestPromptFile());
     directory.Write("DOOR.SYS", TestDoorSys("GR"));

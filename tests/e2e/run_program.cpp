@@ -3,16 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string_view>
 
@@ -185,46 +181,6 @@ std::string SuiteProgram(const std::string& name) {
 std::string MissingProgram(const std::string& path) {
   if (::access(path.c_str(), X_OK) == 0) return "";
   return "no program at " + path + ": is it built?";
-}
-
-TemporaryDirectory::TemporaryDirectory(const std::string& parent) {
-  const std::filesystem::path under =
-      parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
-  std::string pattern = (under / "suite-e2e-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-  }
-  path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TemporaryDirectory::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream file(File(name), std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw std::runtime_error("cannot write " + File(name));
-}
-
-std::string TemporaryDirectory::Read(const std::string& name) const {
-  std::ifstream file(File(name), std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + File(name));
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool TemporaryDirectory::Exists(const std::string& name) const {
-  return std::filesystem::exists(File(name));
-}
-
-std::vector<std::string> TemporaryDirectory::Entries() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace e2e

@@ -39,26 +39,4 @@ std::string SuiteProgram(const std::string& name);
 // Why `path` cannot be run ("no program at ...: is it built?"), or empty when it can.
 std::string MissingProgram(const std::string& path);
 
-// A fresh directory under the system's temporary directory (or under `parent`), removed with
-// everything in it when the object goes.
-class TemporaryDirectory {
- public:
-  explicit TemporaryDirectory(const std::string& parent = "");
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  ~TemporaryDirectory();
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-  void Write(const std::string& name, const std::string& bytes) const;
-  std::string Read(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-  // The names of the entries, sorted.
-  std::vector<std::string> Entries() const;
-
- private:
-  std::string path_;
-};
-
 }  // namespace e2e

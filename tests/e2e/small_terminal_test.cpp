@@ -15,6 +15,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/vt_replay.h"
 #include "voteedit/voting_records.h"
 
@@ -56,7 +57,7 @@ void ExpectMessageFor(PtySession& session, int columns, int rows) {
 }
 
 TEST(SmallTerminalTest, TheEditorTakesNoCommandWhileItsScreenIsHidden) {
-  TemporaryDirectory directory;
+  test_support::ScratchDirectory directory;
   const std::string topics = TopicBytes(3);
   directory.Write("PLOVA1.DAT", topics);
   directory.Write("PLOVA2.DAT", "");
@@ -79,7 +80,7 @@ TEST(SmallTerminalTest, TheEditorTakesNoCommandWhileItsScreenIsHidden) {
 }
 
 TEST(SmallTerminalTest, CtrlCStillEndsTheEditor) {
-  TemporaryDirectory directory;
+  test_support::ScratchDirectory directory;
   directory.Write("PLOVA1.DAT", TopicBytes(1));
   directory.Write("PLOVA2.DAT", "");
   PtySession session;
@@ -138,7 +139,7 @@ class CallerLine {
 TEST(SmallTerminalTest, TheDoorServesItsCallerWhileTheSysopsKeysWait) {
   CallerLine caller;
   ASSERT_FALSE(caller.DeviceName().empty());
-  TemporaryDirectory directory;
+  test_support::ScratchDirectory directory;
   directory.Write("app.cfg", "Test board\r\nSam Sysop\r\nDOOR.SYS\r\n38400\r\n");
   directory.Write("STRINGS.DAT", TestPromptFile());
   directory.Write("DOOR.SYS", TestDoorSys());

@@ -14,6 +14,7 @@
 #include "tests/e2e/bbs_node.h"
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_prompt_file.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST(StartReportTest, AStartUpErrorReachesTheBoardsLogAndTheCallerOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    e2e::TemporaryDirectory root;
+    test_support::ScratchDirectory root;
     const std::string door = root.Path() + "/door", bbs = root.Path() + "/bbs";
     fs::create_directories(door);
     fs::create_directories(bbs + "/drop/node1");

@@ -5,10 +5,7 @@
 #include <barrier>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "tests/e2e/door_terminal.h"
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_prompt_file.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -74,24 +72,11 @@ std::string Record(const std::string& real_name) {
 class TarselappTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    directory_ = fs::temp_directory_path() /
-                 ("tarselapp_e2e_" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(directory_);
-    WriteFile("app.cfg", kConfig);
-    WriteFile("STRINGS.DAT", TestPromptFile());
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(directory_ / name, std::ios::binary | std::ios::trunc) << bytes;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(directory_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    directory_.Write("app.cfg", kConfig);
+    directory_.Write("STRINGS.DAT", TestPromptFile());
   }
 
-  fs::path directory_;
+  test_support::ScratchDirectory directory_;
 };
 
 // Logs in as `name`, passes the intro and stops at the menu. Empty on success, else the fault.
@@ -138,7 +123,7 @@ int Quit(e2e::DoorTerminal& door) {
 
 TEST_F(TarselappTest, ASessionWithHelpAnApplicationAndBothPasswords) {
   e2e::DoorTerminal door;
-  ASSERT_TRUE(door.Start(kProgram, directory_.string())) << door.Error();
+  ASSERT_TRUE(door.Start(kProgram, directory_.Path())) << door.Error();
   // The sysop's name from app.cfg is offered at the log-in.
   ASSERT_TRUE(door.WaitForScreen("hit enter for Sam Sysop]")) << door.Screen();
   ASSERT_EQ(LogIn(door, "Jane DOE"), "");
@@ -172,11 +157,11 @@ TEST_F(TarselappTest, ASessionWithHelpAnApplicationAndBothPasswords) {
   ASSERT_TRUE(door.WaitForScreen("Choice:")) << door.Screen();
 
   EXPECT_EQ(Quit(door), 0) << door.Screen();
-  EXPECT_EQ(ReadFile("APPS.TXT"), Record("Jane Q. Doe"));
-  EXPECT_EQ(ReadFile("APP.LOG"), std::string(kLogHeader) +
-                                     "jane doe applied\r\n"
-                                     "jane doe wrong password\r\n"
-                                     "jane doe viewed\r\n");
+  EXPECT_EQ(directory_.Read("APPS.TXT"), Record("Jane Q. Doe"));
+  EXPECT_EQ(directory_.Read("APP.LOG"), std::string(kLogHeader) +
+                                            "jane doe applied\r\n"
+                                            "jane doe wrong password\r\n"
+                                            "jane doe viewed\r\n");
   // Neither password typed ever reached the terminal.
   EXPECT_EQ(door.Output().find("Kx7"), std::string::npos);
   EXPECT_EQ(door.Output().find("kx7"), std::string::npos);
@@ -184,7 +169,7 @@ TEST_F(TarselappTest, ASessionWithHelpAnApplicationAndBothPasswords) {
 
 TEST_F(TarselappTest, AWrongPasswordAsFirstEventStartsTheLogWithTheShortHeader) {
   e2e::DoorTerminal door;
-  ASSERT_TRUE(door.Start(kProgram, directory_.string(), {"/L"})) << door.Error();
+  ASSERT_TRUE(door.Start(kProgram, directory_.Path(), {"/L"})) << door.Error();
   ASSERT_EQ(LogIn(door, "Sam"), "");
   door.Type("v");
   ASSERT_TRUE(door.WaitForScreen("Sysop only")) << door.Screen();
@@ -196,25 +181,25 @@ TEST_F(TarselappTest, AWrongPasswordAsFirstEventStartsTheLogWithTheShortHeader) 
   door.Type("n\r");
   ASSERT_TRUE(door.WaitForScreen("Choice:")) << door.Screen();
   EXPECT_EQ(Quit(door), 0) << door.Screen();
-  EXPECT_EQ(ReadFile("APP.LOG"),
+  EXPECT_EQ(directory_.Read("APP.LOG"),
             "tarsel application - version 2.0 by Fennick Marr\r\n"
             "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\r\n"
             "sam wrong password\r\n"
             "sam declined\r\n");
-  EXPECT_FALSE(fs::exists(directory_ / "APPS.TXT"));
+  EXPECT_FALSE(directory_.Exists("APPS.TXT"));
 }
 
 TEST_F(TarselappTest, WithoutAPromptFileTheCallerIsToldAndTheDoorEndsWithCode0) {
-  fs::remove(directory_ / "STRINGS.DAT");
+  fs::remove(directory_.File("STRINGS.DAT"));
   e2e::DoorTerminal door;
-  ASSERT_TRUE(door.Start(kProgram, directory_.string())) << door.Error();
+  ASSERT_TRUE(door.Start(kProgram, directory_.Path())) << door.Error();
   ASSERT_TRUE(door.WaitForScreen("Enter your name")) << door.Screen();
   door.Type("\r");
   ASSERT_EQ(door.WaitForExit(), 0) << door.Screen();
   EXPECT_NE(door.Screen().find("CRITICAL ERROR: \"STRINGS.DAT\" not found! Inform the sysop!"),
             std::string::npos)
       << door.Screen();
-  EXPECT_FALSE(fs::exists(directory_ / "APP.LOG"));
+  EXPECT_FALSE(directory_.Exists("APP.LOG"));
 }
 
 TEST_F(TarselappTest, EightNodesFilingAtOnceLeaveEveryRecordAndLogLineWhole) {
@@ -225,7 +210,7 @@ TEST_F(TarselappTest, EightNodesFilingAtOnceLeaveEveryRecordAndLogLineWhole) {
   std::barrier round(kNodes);
   auto run_node = [&](int node) -> std::string {
     e2e::DoorTerminal door;
-    std::string fault = door.Start(kProgram, directory_.string()) ? "" : door.Error();
+    std::string fault = door.Start(kProgram, directory_.Path()) ? "" : door.Error();
     if (fault.empty()) fault = LogIn(door, "Node" + std::to_string(node));
     for (int n = 0; fault.empty() && n < kApplications; ++n) {
       fault = FillIn(door, "node " + std::to_string(node) + " application " + std::to_string(n));
@@ -246,7 +231,7 @@ TEST_F(TarselappTest, EightNodesFilingAtOnceLeaveEveryRecordAndLogLineWhole) {
   for (auto& node : nodes) EXPECT_EQ(node.get(), "");
 
   // The applications file is whole records only, each node's in its own order.
-  std::string apps = ReadFile("APPS.TXT");
+  std::string apps = directory_.Read("APPS.TXT");
   std::vector<int> next(kNodes, 0);
   int records = 0;
   for (size_t at = 0; at < apps.size();) {
@@ -267,7 +252,7 @@ TEST_F(TarselappTest, EightNodesFilingAtOnceLeaveEveryRecordAndLogLineWhole) {
   EXPECT_EQ(records, kNodes * kApplications);
 
   // One header, then one whole line per application.
-  std::string log = ReadFile("APP.LOG");
+  std::string log = directory_.Read("APP.LOG");
   ASSERT_EQ(log.rfind(kLogHeader, 0), 0u) << log;
   std::vector<int> lines_of(kNodes, 0);
   std::string rest = log.substr(std::string(kLogHeader).size());
@@ -289,11 +274,11 @@ TEST_F(TarselappTest, EightNodesFilingAtOnceLeaveEveryRecordAndLogLineWhole) {
 TEST_F(TarselappTest, TheDemoDoorDirectoryRunsAsItIs) {
   // The demo as `make run` uses it, in a copy of its own.
   const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "demo/door";
-  fs::remove(directory_ / "app.cfg");
-  fs::remove(directory_ / "STRINGS.DAT");
-  fs::copy(demo, directory_, fs::copy_options::recursive);
+  fs::remove(directory_.File("app.cfg"));
+  fs::remove(directory_.File("STRINGS.DAT"));
+  fs::copy(demo, directory_.Path(), fs::copy_options::recursive);
   e2e::DoorTerminal door;
-  ASSERT_TRUE(door.Start(kProgram, directory_.string())) << door.Error();
+  ASSERT_TRUE(door.Start(kProgram, directory_.Path())) << door.Error();
   EXPECT_EQ(e2e::VisitDemoDoor(door), "");
 }
 

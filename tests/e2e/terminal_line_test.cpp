@@ -18,6 +18,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_door_sys.h"
 #include "tests/e2e/test_prompt_file.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/vt_replay.h"
 
 namespace {
@@ -94,7 +95,7 @@ bool SameMode(const termios& a, const termios& b) {
 }
 
 TEST(TerminalLineTest, SigtermAtTheMenuPutsTheCallersLineAndTheSysopsTerminalBack) {
-  e2e::TemporaryDirectory directory;
+  test_support::ScratchDirectory directory;
   directory.Write("app.cfg", "Test board\r\nSam Sysop\r\nDOOR.SYS\r\n38400\r\n");
   directory.Write("STRINGS.DAT", TestPromptFile());
   directory.Write("DOOR.SYS", TestDoorSys("GR"));

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace door::monitor {
 namespace {
@@ -80,8 +80,8 @@ TEST(MonitorDirectoryTest, NodeSocketsAreNamedByTheirNumber) {
 }
 
 TEST(MonitorDirectoryTest, OnlyAPrivateDirectoryOfTheUserIsUsed) {
-  platform::ScratchDirectory scratch;
-  const std::string missing = scratch / "missing";
+  test_support::ScratchDirectory scratch;
+  const std::string missing = scratch.File("missing");
   // A door makes a missing one for its user alone, whatever the umask.
   const mode_t umask_before = ::umask(0);
   EXPECT_EQ(DirectoryFault(missing, DirectoryUse::kServe), std::nullopt);
@@ -89,8 +89,8 @@ TEST(MonitorDirectoryTest, OnlyAPrivateDirectoryOfTheUserIsUsed) {
   struct stat made;
   ASSERT_EQ(::stat(missing.c_str(), &made), 0);
   EXPECT_EQ(made.st_mode & 07777, 0700u);
-  EXPECT_EQ(DirectoryFault(scratch / "gone", DirectoryUse::kWatch),
-            scratch / "gone" + " does not exist")
+  EXPECT_EQ(DirectoryFault(scratch.File("gone"), DirectoryUse::kWatch),
+            scratch.File("gone") + " does not exist")
       << "a watcher makes none";
 
   struct Case {
@@ -105,7 +105,7 @@ TEST(MonitorDirectoryTest, OnlyAPrivateDirectoryOfTheUserIsUsed) {
       {"writable by the group", 0770, "other users may write to "},
   };
   for (const Case& c : cases) {
-    const std::string path = scratch / c.name;
+    const std::string path = scratch.File(c.name);
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
     for (DirectoryUse use : {DirectoryUse::kServe, DirectoryUse::kWatch}) {
@@ -113,12 +113,12 @@ TEST(MonitorDirectoryTest, OnlyAPrivateDirectoryOfTheUserIsUsed) {
           << c.name;
     }
   }
-  scratch.Put("file", "");
-  EXPECT_EQ(DirectoryFault(scratch / "file", DirectoryUse::kServe),
-            scratch / "file" + " is not a directory");
-  std::filesystem::create_directory_symlink(missing, scratch / "link");
-  EXPECT_EQ(DirectoryFault(scratch / "link", DirectoryUse::kServe),
-            scratch / "link" + " is not a directory")
+  scratch.Write("file", "");
+  EXPECT_EQ(DirectoryFault(scratch.File("file"), DirectoryUse::kServe),
+            scratch.File("file") + " is not a directory");
+  std::filesystem::create_directory_symlink(missing, scratch.File("link"));
+  EXPECT_EQ(DirectoryFault(scratch.File("link"), DirectoryUse::kServe),
+            scratch.File("link") + " is not a directory")
       << "a symbolic link could be swapped for another directory";
 }
 
@@ -126,8 +126,8 @@ TEST(MonitorDirectoryTest, ADirectoryOfAnotherUserIsRefusedButRootMayWatchInIt) 
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
   const passwd* nobody = ::getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
-  platform::ScratchDirectory scratch;
-  const std::string path = scratch / "theirs";
+  test_support::ScratchDirectory scratch;
+  const std::string path = scratch.File("theirs");
   ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
   ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   EXPECT_EQ(DirectoryFault(path, DirectoryUse::kServe), path + " belongs to another user");

@@ -21,7 +21,7 @@
 #include "platform/descriptor_io.h"
 #include "platform/unix_socket.h"
 #include "tests/door/scripted_door_session.h"
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace monitor_test {
 
@@ -89,7 +89,7 @@ class MonitorTest : public door_test::ScriptedDoorSession {
   void SetUp() override {
     ScriptedDoorSession::SetUp();
     // Short: a socket's path has room for 107 bytes.
-    monitor_directory_ = scratch_ / "m";
+    monitor_directory_ = scratch_.File("m");
     ::setenv("DOOR_MONITOR_DIR", monitor_directory_.c_str(), 1);
     door::monitor::EnableMonitor("door");
     StartSession(door_test::Line::kRemote, true);
@@ -113,7 +113,7 @@ class MonitorTest : public door_test::ScriptedDoorSession {
   ScreenPicture DoorScreen() { return door::monitor::PictureOf(Screen()); }
 
  private:
-  platform::ScratchDirectory scratch_;
+  test_support::ScratchDirectory scratch_;
   std::string monitor_directory_;
 };
 

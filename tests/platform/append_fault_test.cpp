@@ -10,10 +10,12 @@
 
 #include "platform/dos_error.h"
 #include "platform/shared_append.h"
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace platform {
 namespace {
+
+using test_support::ScratchDirectory;
 
 // Files of the process cannot grow past `bytes` while the object lives.
 class FileSizeLimit {
@@ -64,20 +66,20 @@ TEST(AppendFaultTest, AnAppendThatStopsHalfWayLeavesNoPartOfItsText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDirectory directory;
-    if (c.before) directory.Put("APPS.TXT", *c.before);
+    if (c.before) directory.Write("APPS.TXT", *c.before);
     size_t text_end = c.before ? records.size() : 0;
     // Nothing but the append runs under the limit: a test's own output may go to a file too.
     std::optional<int> result;
     {
       FileSizeLimit limit(text_end + c.room);
-      if (limit.IsSet()) result = AppendShared(directory / "APPS.TXT", "HEAD\r\n", kRecord);
+      if (limit.IsSet()) result = AppendShared(directory.File("APPS.TXT"), "HEAD\r\n", kRecord);
     }
     ASSERT_TRUE(result.has_value()) << "no file size limit could be set";
     EXPECT_EQ(*result, kDiskFull);
-    EXPECT_EQ(directory.Get("APPS.TXT"), c.after);
+    EXPECT_EQ(directory.Read("APPS.TXT"), c.after);
     // Once there is room again the next append goes where the failed one began.
-    EXPECT_EQ(AppendShared(directory / "APPS.TXT", "HEAD\r\n", kRecord), kNoError);
-    EXPECT_EQ(directory.Get("APPS.TXT"), (c.after.empty() ? "HEAD\r\n" : c.after) + kRecord);
+    EXPECT_EQ(AppendShared(directory.File("APPS.TXT"), "HEAD\r\n", kRecord), kNoError);
+    EXPECT_EQ(directory.Read("APPS.TXT"), (c.after.empty() ? "HEAD\r\n" : c.after) + kRecord);
   }
 }
 

@@ -3,16 +3,29 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace platform {
 namespace {
 
+using test_support::ScratchDirectory;
 using ::testing::ElementsAre;
 
 std::string ReadAll(DosFile& file) {
@@ -25,42 +38,42 @@ std::string ReadAll(DosFile& file) {
 
 TEST(DosFileTest, ExistingFileIsFoundUnderAnyCase) {
   ScratchDirectory dir;
-  dir.Put("Data.TXT", "stored");
+  dir.Write("Data.TXT", "stored");
   for (const std::string name : {"Data.TXT", "data.txt", "DATA.TXT", "dAtA.tXt"}) {
-    EXPECT_EQ(ResolveDosPath(dir / name), dir / "Data.TXT") << name;
-    EXPECT_TRUE(PathExists(dir / name)) << name;
+    EXPECT_EQ(ResolveDosPath(dir.File(name)), dir.File("Data.TXT")) << name;
+    EXPECT_TRUE(PathExists(dir.File(name))) << name;
     DosFile file;
-    ASSERT_EQ(file.Open(dir / name, DosFile::Access::kRead), kNoError) << name;
+    ASSERT_EQ(file.Open(dir.File(name), DosFile::Access::kRead), kNoError) << name;
     EXPECT_EQ(ReadAll(file), "stored");
   }
   // Backslashes separate directories as slashes do.
-  std::filesystem::create_directory(dir / "sub");
-  dir.Put("sub/Inner.Dat", "x");
-  std::string with_backslash = dir / "sub\\INNER.DAT";
-  EXPECT_EQ(ResolveDosPath(with_backslash), dir / "sub/Inner.Dat");
+  std::filesystem::create_directory(dir.File("sub"));
+  dir.Write("sub/Inner.Dat", "x");
+  std::string with_backslash = dir.File("sub\\INNER.DAT");
+  EXPECT_EQ(ResolveDosPath(with_backslash), dir.File("sub/Inner.Dat"));
 }
 
 TEST(DosFileTest, CreateUsesAnExistingFileAndGivesNewOnesTheProgramsSpelling) {
   ScratchDirectory dir;
-  dir.Put("Apps.Txt", "old contents");
+  dir.Write("Apps.Txt", "old contents");
   DosFile file;
-  ASSERT_EQ(file.Create(dir / "APPS.TXT"), kNoError);
+  ASSERT_EQ(file.Create(dir.File("APPS.TXT")), kNoError);
   ASSERT_EQ(file.Write("new", 3), kNoError);
-  ASSERT_EQ(file.Create(dir / "NewFile.DAT"), kNoError);  // closes the first
+  ASSERT_EQ(file.Create(dir.File("NewFile.DAT")), kNoError);  // closes the first
   file.Close();
   EXPECT_THAT(dir.Entries(), ElementsAre("Apps.Txt", "NewFile.DAT"));
-  EXPECT_EQ(dir.Get("Apps.Txt"), "new");
-  EXPECT_EQ(ResolveDosPath(dir / "missing.txt"), dir / "missing.txt");
+  EXPECT_EQ(dir.Read("Apps.Txt"), "new");
+  EXPECT_EQ(ResolveDosPath(dir.File("missing.txt")), dir.File("missing.txt"));
 }
 
 TEST(DosFileTest, PathExistsForFilesAndDirectories) {
   ScratchDirectory dir;
-  dir.Put("file.txt", "");
-  std::filesystem::create_directory(dir / "Folder");
-  EXPECT_TRUE(PathExists(dir / "file.txt"));
-  EXPECT_TRUE(PathExists(dir / "folder"));
-  EXPECT_FALSE(PathExists(dir / "other.txt"));
-  EXPECT_FALSE(PathExists(dir / "nowhere/file.txt"));
+  dir.Write("file.txt", "");
+  std::filesystem::create_directory(dir.File("Folder"));
+  EXPECT_TRUE(PathExists(dir.File("file.txt")));
+  EXPECT_TRUE(PathExists(dir.File("folder")));
+  EXPECT_FALSE(PathExists(dir.File("other.txt")));
+  EXPECT_FALSE(PathExists(dir.File("nowhere/file.txt")));
 }
 
 struct ErrorCase {
@@ -71,71 +84,87 @@ struct ErrorCase {
 
 TEST(DosFileTest, FailuresGiveDosErrorNumbers) {
   ScratchDirectory dir;
-  dir.Put("file.txt", "x");
-  std::filesystem::create_directory(dir / "folder");
+  dir.Write("file.txt", "x");
+  std::filesystem::create_directory(dir.File("folder"));
+  std::filesystem::create_symlink("loop", dir.File("loop"));
   DosFile file;
   const ErrorCase cases[] = {
       {"open a missing file",
        [&](const ScratchDirectory& d) {
-         return file.Open(d / "missing.txt", DosFile::Access::kRead);
+         return file.Open(d.File("missing.txt"), DosFile::Access::kRead);
        },
        kFileNotFound},
       {"open in a missing directory",
        [&](const ScratchDirectory& d) {
-         return file.Open(d / "nowhere/file.txt", DosFile::Access::kRead);
+         return file.Open(d.File("nowhere/file.txt"), DosFile::Access::kRead);
        },
        kPathNotFound},
       {"open through a file",
        [&](const ScratchDirectory& d) {
-         return file.Open(d / "file.txt/inner", DosFile::Access::kRead);
+         return file.Open(d.File("file.txt/inner"), DosFile::Access::kRead);
        },
        kPathNotFound},
+      {"open a name longer than a directory entry",
+       [&](const ScratchDirectory& d) {
+         return file.Open(d.File(std::string(300, 'n')), DosFile::Access::kRead);
+       },
+       kPathNotFound},
+      {"open through a link to itself",
+       [&](const ScratchDirectory& d) { return file.Open(d.File("loop"), DosFile::Access::kRead); },
+       kPathNotFound},
       {"open a directory for reading",
-       [&](const ScratchDirectory& d) { return file.Open(d / "folder", DosFile::Access::kRead); },
+       [&](const ScratchDirectory& d) {
+         return file.Open(d.File("folder"), DosFile::Access::kRead);
+       },
        kAccessDenied},
       {"open a directory for writing",
        [&](const ScratchDirectory& d) {
-         return file.Open(d / "folder", DosFile::Access::kReadWrite);
+         return file.Open(d.File("folder"), DosFile::Access::kReadWrite);
        },
        kAccessDenied},
       {"create in a missing directory",
-       [&](const ScratchDirectory& d) { return file.Create(d / "nowhere/new.txt"); },
+       [&](const ScratchDirectory& d) { return file.Create(d.File("nowhere/new.txt")); },
        kPathNotFound},
       {"create over a directory",
-       [&](const ScratchDirectory& d) { return file.Create(d / "folder"); }, kAccessDenied},
+       [&](const ScratchDirectory& d) { return file.Create(d.File("folder")); }, kAccessDenied},
       {"erase a missing file",
-       [](const ScratchDirectory& d) { return EraseFile(d / "missing.txt"); }, kFileNotFound},
+       [](const ScratchDirectory& d) { return EraseFile(d.File("missing.txt")); }, kFileNotFound},
       {"erase in a missing directory",
-       [](const ScratchDirectory& d) { return EraseFile(d / "nowhere/file.txt"); }, kPathNotFound},
-      {"erase a directory", [](const ScratchDirectory& d) { return EraseFile(d / "folder"); },
+       [](const ScratchDirectory& d) { return EraseFile(d.File("nowhere/file.txt")); },
+       kPathNotFound},
+      {"erase a directory", [](const ScratchDirectory& d) { return EraseFile(d.File("folder")); },
        kAccessDenied},
       {"rename a missing file",
-       [](const ScratchDirectory& d) { return RenameFile(d / "missing.txt", d / "new.txt"); },
+       [](const ScratchDirectory& d) {
+         return RenameFile(d.File("missing.txt"), d.File("new.txt"));
+       },
        kFileNotFound},
       {"rename into a missing directory",
-       [](const ScratchDirectory& d) { return RenameFile(d / "file.txt", d / "nowhere/new.txt"); },
+       [](const ScratchDirectory& d) {
+         return RenameFile(d.File("file.txt"), d.File("nowhere/new.txt"));
+       },
        kPathNotFound},
   };
   for (const ErrorCase& c : cases) {
     EXPECT_EQ(c.call(dir), c.expected) << c.what;
     EXPECT_FALSE(file.IsOpen()) << c.what;
   }
-  EXPECT_THAT(dir.Entries(), ElementsAre("file.txt", "folder"));
+  EXPECT_THAT(dir.Entries(), ElementsAre("file.txt", "folder", "loop"));
 }
 
 TEST(DosFileTest, EraseAndRenameUnderAnyCase) {
   ScratchDirectory dir;
-  dir.Put("Topic.DAT", "t");
-  dir.Put("Old.Log", "l");
-  EXPECT_EQ(RenameFile(dir / "TOPIC.DAT", dir / "Topic.Tmp"), kNoError);
-  EXPECT_EQ(EraseFile(dir / "old.log"), kNoError);
+  dir.Write("Topic.DAT", "t");
+  dir.Write("Old.Log", "l");
+  EXPECT_EQ(RenameFile(dir.File("TOPIC.DAT"), dir.File("Topic.Tmp")), kNoError);
+  EXPECT_EQ(EraseFile(dir.File("old.log")), kNoError);
   EXPECT_THAT(dir.Entries(), ElementsAre("Topic.Tmp"));
 }
 
 TEST(DosFileTest, ReadWriteSeekSizeAndTruncate) {
   ScratchDirectory dir;
   DosFile file;
-  ASSERT_EQ(file.Create(dir / "data.bin"), kNoError);
+  ASSERT_EQ(file.Create(dir.File("data.bin")), kNoError);
   ASSERT_EQ(file.Write("0123456789", 10), kNoError);
   uint64_t size = 0;
   EXPECT_EQ(file.Size(&size), kNoError);
@@ -148,7 +177,7 @@ TEST(DosFileTest, ReadWriteSeekSizeAndTruncate) {
   ASSERT_EQ(file.SeekToEnd(), kNoError);
   ASSERT_EQ(file.Write("!", 1), kNoError);
   file.Close();
-  EXPECT_EQ(dir.Get("data.bin"), "0123ab67!");
+  EXPECT_EQ(dir.Read("data.bin"), "0123ab67!");
 }
 
 TEST(DosFileTest, FullDiskIsError101) {
@@ -173,9 +202,9 @@ TEST(DosFileTest, ClosedFileIsNotOpen) {
 
 TEST(DosFileTest, MovedFileKeepsItsHandle) {
   ScratchDirectory dir;
-  dir.Put("a.txt", "abc");
+  dir.Write("a.txt", "abc");
   DosFile first;
-  ASSERT_EQ(first.Open(dir / "a.txt", DosFile::Access::kRead), kNoError);
+  ASSERT_EQ(first.Open(dir.File("a.txt"), DosFile::Access::kRead), kNoError);
   DosFile second(std::move(first));
   EXPECT_FALSE(first.IsOpen());
   DosFile third;
@@ -186,10 +215,10 @@ TEST(DosFileTest, MovedFileKeepsItsHandle) {
 
 TEST(DosFileTest, LockIsExclusiveBetweenOpenFiles) {
   ScratchDirectory dir;
-  dir.Put("shared.txt", "");
+  dir.Write("shared.txt", "");
   DosFile holder, other;
-  ASSERT_EQ(holder.Open(dir / "shared.txt", DosFile::Access::kReadWrite), kNoError);
-  ASSERT_EQ(other.Open(dir / "SHARED.TXT", DosFile::Access::kReadWrite), kNoError);
+  ASSERT_EQ(holder.Open(dir.File("shared.txt"), DosFile::Access::kReadWrite), kNoError);
+  ASSERT_EQ(other.Open(dir.File("SHARED.TXT"), DosFile::Access::kReadWrite), kNoError);
   ASSERT_EQ(holder.LockWait(), kNoError);
   EXPECT_EQ(other.TryLock(), kWriteProtected);
   holder.Unlock();
@@ -198,39 +227,148 @@ TEST(DosFileTest, LockIsExclusiveBetweenOpenFiles) {
   EXPECT_EQ(holder.TryLock(), kNoError);
 }
 
-struct ErrnoCase {
-  int errno_value;
-  int dos_number;
-};
+// ---------------------------------------------------------------------------------------------
+// Faults that need a process of their own: another user, fewer descriptors, a mount namespace.
 
-TEST(DosErrorTest, ErrnoValuesMapToDosNumbers) {
-  const ErrnoCase cases[] = {
-      {ENOENT, kFileNotFound},
-      {ENOTDIR, kPathNotFound},
-      {ENAMETOOLONG, kPathNotFound},
-      {ELOOP, kPathNotFound},
-      {EMFILE, kTooManyOpenFiles},
-      {ENFILE, kTooManyOpenFiles},
-      {EACCES, kAccessDenied},
-      {EPERM, kAccessDenied},
-      {EISDIR, kAccessDenied},
-      {EEXIST, kAccessDenied},
-      {ETXTBSY, kAccessDenied},
-      {EBADF, kInvalidHandle},
-      {ENOSPC, kDiskFull},
-      {EDQUOT, kDiskFull},
-      {EFBIG, kDiskFull},
-      {EROFS, kWriteProtected},
-      {EWOULDBLOCK, kWriteProtected},
-      {ENXIO, kDriveNotReady},
-      {ENODEV, kDriveNotReady},
-      {ENOMEDIUM, kDriveNotReady},
-      {EIO, kGeneralFailure},
-      {EINVAL, kGeneralFailure},
-      {ECONNRESET, kGeneralFailure},
+constexpr uid_t kNobody = 65534;
+constexpr int kNotEntered = -1;
+
+// The result of `call` in a child process that first enters the conditions of the case; kNotEntered
+// when it could not, nothing when the child gave no answer within 10 seconds.
+std::optional<int> ResultInChild(const std::function<bool()>& enter,
+                                 const std::function<int()>& call) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int result = enter() ? call() : kNotEntered;
+    ::_exit(::write(ends[1], &result, sizeof result) == sizeof result ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::optional<int> answer;
+  pollfd readable{ends[0], POLLIN, 0};
+  int result = 0;
+  if (child > 0 && ::poll(&readable, 1, 10000) == 1 &&
+      ::read(ends[0], &result, sizeof result) == sizeof result) {
+    answer = result;
+  }
+  ::close(ends[0]);
+  if (child > 0) {
+    if (!answer) ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  return answer;
+}
+
+// The superuser may write any file whatever its permissions: the child runs as "nobody" then.
+bool AsUnprivilegedUser() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+TEST(DosFileTest, WhatPermissionsForbidIsAccessDenied) {
+  namespace fs = std::filesystem;
+  ScratchDirectory dir;
+  // Only the permissions of the files themselves stand in the unprivileged user's way.
+  fs::permissions(dir.Path(), fs::perms(0755));
+  dir.Write("read-only.txt", "x");
+  fs::permissions(dir.File("read-only.txt"), fs::perms(0444));
+  fs::create_directory(dir.File("closed"));
+  dir.Write("closed/inside.txt", "x");
+  fs::permissions(dir.File("closed"), fs::perms(0555));
+  std::vector<ErrorCase> cases = {
+      {"open a read-only file for writing",
+       [](const ScratchDirectory& d) {
+         return DosFile().Open(d.File("read-only.txt"), DosFile::Access::kReadWrite);
+       },
+       kAccessDenied},
+      {"create over a read-only file",
+       [](const ScratchDirectory& d) { return DosFile().Create(d.File("read-only.txt")); },
+       kAccessDenied},
+      {"create in a read-only directory",
+       [](const ScratchDirectory& d) { return DosFile().Create(d.File("closed/new.txt")); },
+       kAccessDenied},
+      {"erase from a read-only directory",
+       [](const ScratchDirectory& d) { return EraseFile(d.File("closed/inside.txt")); },
+       kAccessDenied},
+      {"rename out of a read-only directory",
+       [](const ScratchDirectory& d) {
+         return RenameFile(d.File("closed/inside.txt"), d.File("moved.txt"));
+       },
+       kAccessDenied},
   };
-  for (const ErrnoCase& c : cases) {
-    EXPECT_EQ(DosErrorFromErrno(c.errno_value), c.dos_number) << "errno " << c.errno_value;
+  if (::geteuid() == 0) {
+    // A directory everybody may write to, in which each may erase only their own files (EPERM).
+    fs::create_directory(dir.File("shared"));
+    dir.Write("shared/theirs.txt", "x");
+    fs::permissions(dir.File("shared"), fs::perms(01777));
+    cases.push_back(
+        {"erase another user's file from a sticky directory",
+         [](const ScratchDirectory& d) { return EraseFile(d.File("shared/theirs.txt")); },
+         kAccessDenied});
+  }
+  for (const ErrorCase& c : cases) {
+    EXPECT_EQ(ResultInChild(AsUnprivilegedUser, [&] { return c.call(dir); }), c.expected) << c.what;
+  }
+  EXPECT_EQ(dir.Read("read-only.txt"), "x");
+  EXPECT_THAT(test_support::EntriesOf(dir.File("closed")), ElementsAre("inside.txt"));
+  fs::permissions(dir.File("closed"), fs::perms(0755));  // so that it can be removed
+}
+
+TEST(DosFileTest, TooManyOpenFilesIsError4) {
+  ScratchDirectory dir;
+  dir.Write("file.txt", "x");
+  const auto no_descriptor_more = [] {
+    const rlimit none{0, 0};
+    return ::setrlimit(RLIMIT_NOFILE, &none) == 0;
+  };
+  const ErrorCase cases[] = {
+      {"open a file",
+       [](const ScratchDirectory& d) {
+         return DosFile().Open(d.File("file.txt"), DosFile::Access::kRead);
+       },
+       kTooManyOpenFiles},
+      {"create a file",
+       [](const ScratchDirectory& d) { return DosFile().Create(d.File("new.txt")); },
+       kTooManyOpenFiles},
+  };
+  for (const ErrorCase& c : cases) {
+    EXPECT_EQ(ResultInChild(no_descriptor_more, [&] { return c.call(dir); }), c.expected) << c.what;
+  }
+}
+
+TEST(DosFileTest, AReadOnlyMediumIsWriteProtected) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory(dir.File("medium"));
+  // In a mount namespace of the child's own: a small disk with one file, mounted again read-only.
+  const std::string medium = dir.File("medium");
+  const auto read_only_medium = [&medium] {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+    // Nothing mounted in the child reaches the test's own namespace.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    if (::mount("tmpfs", medium.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
+    if (DosFile().Create(medium + "/file.txt") != kNoError) return false;
+    return ::mount("tmpfs", medium.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  };
+  const ErrorCase cases[] = {
+      {"open a file for writing",
+       [](const ScratchDirectory& d) {
+         return DosFile().Open(d.File("medium/file.txt"), DosFile::Access::kReadWrite);
+       },
+       kWriteProtected},
+      {"create a file",
+       [](const ScratchDirectory& d) { return DosFile().Create(d.File("medium/new.txt")); },
+       kWriteProtected},
+      {"erase a file",
+       [](const ScratchDirectory& d) { return EraseFile(d.File("medium/file.txt")); },
+       kWriteProtected},
+  };
+  for (const ErrorCase& c : cases) {
+    const std::optional<int> result = ResultInChild(read_only_medium, [&] { return c.call(dir); });
+    if (result == kNotEntered) {
+      GTEST_SKIP() << "no disk of its own can be mounted here (the superuser can)";
+    }
+    EXPECT_EQ(result, c.expected) << c.what;
   }
 }
 

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace platform {
 namespace {
 
+using test_support::ScratchDirectory;
 namespace fs = std::filesystem;
 
 std::string RealPath(const std::string& path) {
@@ -55,57 +56,55 @@ TEST(FileReplaceTest, ANameStandsForTheFileItsLinksEndAt) {
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDirectory directory;
-    fs::create_directory(directory / "data");
-    directory.Put("PLOVA1.DAT", "topics");
-    directory.Put("data/votes.dat", "votes");
-    for (const auto& [name, target] : c.links) fs::create_symlink(target, directory / name);
+    fs::create_directory(directory.File("data"));
+    directory.Write("PLOVA1.DAT", "topics");
+    directory.Write("data/votes.dat", "votes");
+    for (const auto& [name, target] : c.links) fs::create_symlink(target, directory.File(name));
     // By its full path, and as a program names it: without one, in the current directory.
-    const fs::path previous = fs::current_path();
-    fs::current_path(directory / "");
-    for (const std::string& name : {directory / c.name, c.name}) {
+    const test_support::ScopedCurrentDirectory current(directory.Path());
+    for (const std::string& name : {directory.File(c.name), c.name}) {
       SCOPED_TRACE(name);
       std::string path;
       EXPECT_EQ(ResolveReplacedFile(name, &path), c.error);
       if (c.error == kNoError) {
-        EXPECT_EQ(path, RealPath(directory / "") + "/" + c.resolved);
+        EXPECT_EQ(path, RealPath(directory.File("")) + "/" + c.resolved);
       }
     }
-    fs::current_path(previous);
   }
 }
 
 TEST(FileReplaceTest, OnlyRegularFilesAreReplacedByARename) {
   ScratchDirectory directory;
-  directory.Put("plain", "x");
-  fs::create_symlink("plain", directory / "link");
-  EXPECT_FALSE(IsSpecialFile(directory / "plain"));
-  EXPECT_FALSE(IsSpecialFile(directory / "link"));
-  EXPECT_FALSE(IsSpecialFile(directory / "missing"));
+  directory.Write("plain", "x");
+  fs::create_symlink("plain", directory.File("link"));
+  EXPECT_FALSE(IsSpecialFile(directory.File("plain")));
+  EXPECT_FALSE(IsSpecialFile(directory.File("link")));
+  EXPECT_FALSE(IsSpecialFile(directory.File("missing")));
   EXPECT_TRUE(IsSpecialFile("/dev/null"));
-  EXPECT_TRUE(IsSpecialFile(directory / ""));
+  EXPECT_TRUE(IsSpecialFile(directory.File("")));
 }
 
 TEST(FileReplaceTest, AMovedFileTakesTheOldNameAndTheOldOneGoes) {
   ScratchDirectory directory;
-  directory.Put("old", "old bytes");
-  directory.Put("new", "new bytes");
-  ASSERT_EQ(MoveIntoPlace(directory / "new", directory / "old"), kNoError);
-  EXPECT_EQ(directory.Get("old"), "new bytes");
+  directory.Write("old", "old bytes");
+  directory.Write("new", "new bytes");
+  ASSERT_EQ(MoveIntoPlace(directory.File("new"), directory.File("old")), kNoError);
+  EXPECT_EQ(directory.Read("old"), "new bytes");
   EXPECT_EQ(directory.Entries(), std::vector<std::string>{"old"});
-  EXPECT_EQ(MoveIntoPlace(directory / "new", directory / "old"), kFileNotFound);
+  EXPECT_EQ(MoveIntoPlace(directory.File("new"), directory.File("old")), kFileNotFound);
 }
 
 TEST(FileReplaceTest, UnfinishedFilesGoUnlessKept) {
   ScratchDirectory directory;
-  for (const char* name : {"a", "b", "c"}) directory.Put(name, name);
+  for (const char* name : {"a", "b", "c"}) directory.Write(name, name);
   {
     FilesToErase files;
-    files.Add(directory / "a");
-    files.Add(directory / "missing");
+    files.Add(directory.File("a"));
+    files.Add(directory.File("missing"));
   }
   {
     FilesToErase files;
-    files.Add(directory / "b");
+    files.Add(directory.File("b"));
     files.Keep();
   }
   EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"b", "c"}));
@@ -118,13 +117,13 @@ TEST(FileReplaceTest, TheNewFileGetsTheOldOnesOwnerGroupAndMode) {
   constexpr uid_t kOtherUser = 65534;
   constexpr gid_t kOtherGroup = 65534;
   ScratchDirectory directory;
-  directory.Put("old", "");
-  directory.Put("new", "");
-  ASSERT_EQ(::chown((directory / "old").c_str(), kOtherUser, kOtherGroup), 0);
-  ASSERT_EQ(::chmod((directory / "old").c_str(), 02640), 0);
-  ASSERT_EQ(CopyOwnerAndMode(directory / "old", directory / "new"), kNoError);
+  directory.Write("old", "");
+  directory.Write("new", "");
+  ASSERT_EQ(::chown((directory.File("old")).c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(::chmod((directory.File("old")).c_str(), 02640), 0);
+  ASSERT_EQ(CopyOwnerAndMode(directory.File("old"), directory.File("new")), kNoError);
   struct stat st;
-  ASSERT_EQ(::stat((directory / "new").c_str(), &st), 0);
+  ASSERT_EQ(::stat((directory.File("new")).c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, kOtherUser);
   EXPECT_EQ(st.st_gid, kOtherGroup);
   EXPECT_EQ(st.st_mode & 07777, 02640u);

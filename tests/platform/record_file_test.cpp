@@ -6,11 +6,12 @@
 #include <string>
 
 #include "platform/dos_error.h"
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace platform {
 namespace {
 
+using test_support::ScratchDirectory;
 using Record = std::array<char, 5>;
 
 Record MakeRecord(const char (&text)[6]) {
@@ -26,7 +27,7 @@ std::string Text(const Record& record) {
 TEST(RecordFileTest, RecordsLieAtPositionTimesSize) {
   ScratchDirectory dir;
   RecordFile file(5);
-  ASSERT_EQ(file.Create(dir / "data.dat"), kNoError);
+  ASSERT_EQ(file.Create(dir.File("data.dat")), kNoError);
   EXPECT_EQ(file.Write(0, MakeRecord("aaaaa").data()), kNoError);
   EXPECT_EQ(file.Write(1, MakeRecord("bbbbb").data()), kNoError);
   EXPECT_EQ(file.Write(2, MakeRecord("ccccc").data()), kNoError);
@@ -40,14 +41,14 @@ TEST(RecordFileTest, RecordsLieAtPositionTimesSize) {
   EXPECT_EQ(file.Read(0, record.data()), kNoError);
   EXPECT_EQ(Text(record), "aaaaa");
   file.Close();
-  EXPECT_EQ(dir.Get("data.dat"), "aaaaaBBBBBccccc");
+  EXPECT_EQ(dir.Read("data.dat"), "aaaaaBBBBBccccc");
 }
 
 TEST(RecordFileTest, PartRecordIsNotCountedAndReadsPastTheEnd) {
   ScratchDirectory dir;
-  dir.Put("Data.Dat", "aaaaabbbbbcc");
+  dir.Write("Data.Dat", "aaaaabbbbbcc");
   RecordFile file(5);
-  ASSERT_EQ(file.Open(dir / "DATA.DAT"), kNoError);
+  ASSERT_EQ(file.Open(dir.File("DATA.DAT")), kNoError);
   uint32_t count = 0;
   EXPECT_EQ(file.Count(&count), kNoError);
   EXPECT_EQ(count, 2u);
@@ -60,24 +61,24 @@ TEST(RecordFileTest, PartRecordIsNotCountedAndReadsPastTheEnd) {
 
 TEST(RecordFileTest, TruncateKeepsTheFirstRecords) {
   ScratchDirectory dir;
-  dir.Put("data.dat", "aaaaabbbbbccccc");
+  dir.Write("data.dat", "aaaaabbbbbccccc");
   RecordFile file(5);
-  ASSERT_EQ(file.Open(dir / "data.dat"), kNoError);
+  ASSERT_EQ(file.Open(dir.File("data.dat")), kNoError);
   EXPECT_EQ(file.Truncate(1), kNoError);
   uint32_t count = 0;
   EXPECT_EQ(file.Count(&count), kNoError);
   EXPECT_EQ(count, 1u);
   file.Close();
-  EXPECT_EQ(dir.Get("data.dat"), "aaaaa");
+  EXPECT_EQ(dir.Read("data.dat"), "aaaaa");
 }
 
 TEST(RecordFileTest, OpenNeedsTheFileAndCreateEmptiesIt) {
   ScratchDirectory dir;
   RecordFile file(5);
-  EXPECT_EQ(file.Open(dir / "missing.dat"), kFileNotFound);
+  EXPECT_EQ(file.Open(dir.File("missing.dat")), kFileNotFound);
   EXPECT_FALSE(file.IsOpen());
-  dir.Put("data.dat", "aaaaa");
-  ASSERT_EQ(file.Create(dir / "DATA.dat"), kNoError);
+  dir.Write("data.dat", "aaaaa");
+  ASSERT_EQ(file.Create(dir.File("DATA.dat")), kNoError);
   uint32_t count = 1;
   EXPECT_EQ(file.Count(&count), kNoError);
   EXPECT_EQ(count, 0u);

@@ -1,17 +1,15 @@
 #include "platform/shared_append.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "tests/support/scratch_directory.h"
 
 namespace platform {
 namespace {
@@ -20,26 +18,7 @@ namespace fs = std::filesystem;
 
 class SharedAppendTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("shared_append_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  fs::path dir_;
+  test_support::ScratchDirectory dir_;
 };
 
 TEST_F(SharedAppendTest, HeaderOnlyForAFileThatIsEmptyAfterTheCut) {
@@ -63,10 +42,10 @@ TEST_F(SharedAppendTest, HeaderOnlyForAFileThatIsEmptyAfterTheCut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove(Path("LOG.TXT"));
-    if (c.before) Put("LOG.TXT", *c.before);
-    EXPECT_EQ(AppendShared(Path("LOG.TXT"), "H\r\n", "line\r\n"), kNoError);
-    EXPECT_EQ(Get("LOG.TXT"), c.after);
+    fs::remove(dir_.File("LOG.TXT"));
+    if (c.before) dir_.Write("LOG.TXT", *c.before);
+    EXPECT_EQ(AppendShared(dir_.File("LOG.TXT"), "H\r\n", "line\r\n"), kNoError);
+    EXPECT_EQ(dir_.Read("LOG.TXT"), c.after);
   }
 }
 
@@ -87,29 +66,29 @@ TEST_F(SharedAppendTest, ContinuesAtTheEndOrAtACtrlZInTheLast128Bytes) {
       {"Ctrl-Z only before the window", "\x1A" + pad128 + "x\x1A", "\x1A" + pad128 + "xnew"},
   };
   for (const Case& c : cases) {
-    Put("Log.Txt", c.before);
-    ASSERT_EQ(AppendShared(Path("LOG.TXT"), "", "new"), kNoError) << c.what;
-    EXPECT_EQ(Get("Log.Txt"), c.after) << c.what;
-    EXPECT_FALSE(fs::exists(Path("LOG.TXT"))) << c.what << ": a second file was made";
+    dir_.Write("Log.Txt", c.before);
+    ASSERT_EQ(AppendShared(dir_.File("LOG.TXT"), "", "new"), kNoError) << c.what;
+    EXPECT_EQ(dir_.Read("Log.Txt"), c.after) << c.what;
+    EXPECT_FALSE(fs::exists(dir_.File("LOG.TXT"))) << c.what << ": a second file was made";
   }
 }
 
 TEST_F(SharedAppendTest, AppendsToTheFileUnderAnyCaseOfItsName) {
-  Put("app.log", "old\r\n");
-  EXPECT_EQ(AppendShared(Path("APP.LOG"), "H\r\n", "new\r\n"), kNoError);
-  EXPECT_EQ(Get("app.log"), "old\r\nnew\r\n");
-  EXPECT_FALSE(fs::exists(Path("APP.LOG")));
+  dir_.Write("app.log", "old\r\n");
+  EXPECT_EQ(AppendShared(dir_.File("APP.LOG"), "H\r\n", "new\r\n"), kNoError);
+  EXPECT_EQ(dir_.Read("app.log"), "old\r\nnew\r\n");
+  EXPECT_FALSE(fs::exists(dir_.File("APP.LOG")));
 }
 
 TEST_F(SharedAppendTest, ADirectoryOfThatNameIsAccessDenied) {
-  fs::create_directory(Path("APPS.TXT"));
-  EXPECT_EQ(AppendShared(Path("APPS.TXT"), "", "record\r\n"), kAccessDenied);
+  fs::create_directory(dir_.File("APPS.TXT"));
+  EXPECT_EQ(AppendShared(dir_.File("APPS.TXT"), "", "record\r\n"), kAccessDenied);
 }
 
 TEST_F(SharedAppendTest, WritersAtOnceLeaveOneHeaderAndWholeTexts) {
   constexpr int kWriters = 8;
   constexpr int kTexts = 40;
-  const std::string name = Path("SHARED.LOG");
+  const std::string name = dir_.File("SHARED.LOG");
   // Texts large enough that an unlocked write would be split and overlapped.
   auto text_of = [](int writer, int n) {
     return std::string(300, static_cast<char>('a' + writer)) + " " + std::to_string(n) + "\r\n";
@@ -126,7 +105,7 @@ TEST_F(SharedAppendTest, WritersAtOnceLeaveOneHeaderAndWholeTexts) {
   for (std::thread& t : writers) t.join();
   for (int result : results) EXPECT_EQ(result, kNoError);
 
-  std::string content = Get("SHARED.LOG");
+  std::string content = dir_.Read("SHARED.LOG");
   ASSERT_EQ(content.rfind("HEADER\r\n", 0), 0u);
   content.erase(0, 8);
   std::vector<int> next(kWriters, 0);

@@ -10,11 +10,12 @@
 #include "platform/program_exit.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace platform {
 namespace {
 
+using test_support::ScratchDirectory;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -48,31 +49,31 @@ TEST(TextReaderTest, ReadsLinesUpToTheEndOrTheFirstCtrlZ) {
   };
   for (const LinesCase& c : cases) {
     ScratchDirectory dir;
-    dir.Put("t.txt", c.bytes);
-    EXPECT_THAT(ReadLines(dir / "t.txt"), ElementsAreArray(c.lines)) << c.bytes;
+    dir.Write("t.txt", c.bytes);
+    EXPECT_THAT(ReadLines(dir.File("t.txt")), ElementsAreArray(c.lines)) << c.bytes;
   }
 }
 
 TEST(TextReaderTest, LongLineIsCutAt255AndTheRestSkipped) {
   ScratchDirectory dir;
-  dir.Put("t.txt", std::string(255, 'a') + "bcd\r\nnext\r\n");
-  EXPECT_THAT(ReadLines(dir / "t.txt"), ElementsAre(std::string(255, 'a'), "next"));
+  dir.Write("t.txt", std::string(255, 'a') + "bcd\r\nnext\r\n");
+  EXPECT_THAT(ReadLines(dir.File("t.txt")), ElementsAre(std::string(255, 'a'), "next"));
 }
 
 TEST(TextReaderTest, LineEndSplitAcrossTheReadBuffer) {
   // The CR is the last byte of the first buffer load and its LF the first of the next.
   ScratchDirectory dir;
-  dir.Put("t.txt", std::string(65535, 'x') + "\r\ny\r\n");
-  EXPECT_THAT(ReadLines(dir / "t.txt"), ElementsAre(std::string(255, 'x'), "y"));
+  dir.Write("t.txt", std::string(65535, 'x') + "\r\ny\r\n");
+  EXPECT_THAT(ReadLines(dir.File("t.txt")), ElementsAre(std::string(255, 'x'), "y"));
 }
 
 TEST(TextReaderTest, CharactersThenCtrlZPastTheEnd) {
   ScratchDirectory dir;
   std::string bytes;
   for (int i = 0; i < 70000; ++i) bytes.push_back(static_cast<char>(i * 7 % 256));
-  dir.Put("t.bin", bytes);
+  dir.Write("t.bin", bytes);
   TextReader reader;
-  ASSERT_EQ(reader.Open(dir / "t.bin"), kNoError);
+  ASSERT_EQ(reader.Open(dir.File("t.bin")), kNoError);
   std::string read;
   for (size_t i = 0; i < bytes.size(); ++i) read.push_back(reader.ReadChar());
   EXPECT_TRUE(read == bytes) << "the characters differ";
@@ -84,11 +85,11 @@ TEST(TextReaderTest, CharactersThenCtrlZPastTheEnd) {
 
 TEST(TextReaderTest, CtrlZIsAnOrdinaryCharacterToReadCharButTheEndToAtEnd) {
   ScratchDirectory dir;
-  dir.Put("t.txt",
-          "a\x1A"
-          "b");
+  dir.Write("t.txt",
+            "a\x1A"
+            "b");
   TextReader reader;
-  ASSERT_EQ(reader.Open(dir / "t.txt"), kNoError);
+  ASSERT_EQ(reader.Open(dir.File("t.txt")), kNoError);
   EXPECT_FALSE(reader.AtEnd());
   EXPECT_EQ(reader.ReadChar(), 'a');
   EXPECT_TRUE(reader.AtEnd());
@@ -102,13 +103,13 @@ TEST(TextReaderTest, BlocksGiveEveryByteAndMixWithCharacters) {
   ScratchDirectory dir;
   std::string bytes;
   for (int i = 0; i < 150000; ++i) bytes.push_back(static_cast<char>(i * 13 % 256));
-  dir.Put("t.bin", bytes);
+  dir.Write("t.bin", bytes);
   // Blocks smaller than the reader's buffer come through it; blocks as large or larger are read
   // in place whenever the buffer is empty.
   for (size_t block_size : {size_t{5000}, size_t{65536}, size_t{100000}}) {
     SCOPED_TRACE(block_size);
     TextReader reader;
-    ASSERT_EQ(reader.Open(dir / "t.bin"), kNoError);
+    ASSERT_EQ(reader.Open(dir.File("t.bin")), kNoError);
     std::string read(1, reader.ReadChar());
     std::vector<char> block(block_size);
     EXPECT_EQ(reader.ReadBlock(block.data(), 0), 0u);
@@ -129,7 +130,7 @@ TEST(TextWriterTest, LargeAndSmallWritesKeepTheirOrder) {
   ScratchDirectory dir;
   std::string expected;
   TextWriter writer;
-  ASSERT_EQ(writer.Create(dir / "w.txt"), kNoError);
+  ASSERT_EQ(writer.Create(dir.File("w.txt")), kNoError);
   const std::string large(70000, 'L');
   const std::string exact(65536, 'E');
   for (std::string_view text : {std::string_view(large), std::string_view("ab"),
@@ -139,14 +140,14 @@ TEST(TextWriterTest, LargeAndSmallWritesKeepTheirOrder) {
     expected.append(text).push_back('.');
   }
   ASSERT_EQ(writer.Close(), kNoError);
-  EXPECT_TRUE(dir.Get("w.txt") == expected) << "the bytes differ";
+  EXPECT_TRUE(dir.Read("w.txt") == expected) << "the bytes differ";
 }
 
 TEST(TextReaderTest, OpenFailuresAndReadingAnUnopenedFile) {
   ScratchDirectory dir;
   TextReader reader;
-  EXPECT_EQ(reader.Open(dir / "missing.txt"), kFileNotFound);
-  EXPECT_EQ(reader.Open(dir / "nowhere/missing.txt"), kPathNotFound);
+  EXPECT_EQ(reader.Open(dir.File("missing.txt")), kFileNotFound);
+  EXPECT_EQ(reader.Open(dir.File("nowhere/missing.txt")), kPathNotFound);
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram([&reader] { reader.ReadChar(); }), kFileNotOpenForInput);
   testing::internal::GetCapturedStderr();
@@ -154,16 +155,16 @@ TEST(TextReaderTest, OpenFailuresAndReadingAnUnopenedFile) {
 
 TEST(TextWriterTest, WritesTextAsGivenAndLinesWithCrLf) {
   ScratchDirectory dir;
-  dir.Put("out.txt", "old contents that are longer");
+  dir.Write("out.txt", "old contents that are longer");
   TextWriter writer;
-  ASSERT_EQ(writer.Create(dir / "OUT.TXT"), kNoError);
+  ASSERT_EQ(writer.Create(dir.File("OUT.TXT")), kNoError);
   EXPECT_EQ(writer.Write("a\nb"), kNoError);
   EXPECT_EQ(writer.WriteChar('\x1A'), kNoError);
   EXPECT_EQ(writer.WriteLine("line"), kNoError);
   EXPECT_EQ(writer.WriteLine(""), kNoError);
-  EXPECT_EQ(dir.Get("out.txt"), "") << "buffered until closed";
+  EXPECT_EQ(dir.Read("out.txt"), "") << "buffered until closed";
   EXPECT_EQ(writer.Close(), kNoError);
-  EXPECT_EQ(dir.Get("out.txt"), "a\nb\x1Aline\r\n\r\n");
+  EXPECT_EQ(dir.Read("out.txt"), "a\nb\x1Aline\r\n\r\n");
   EXPECT_THAT(dir.Entries(), ElementsAre("out.txt"));
 }
 
@@ -171,7 +172,7 @@ TEST(TextWriterTest, LongOutputPassesThroughTheBufferWhole) {
   ScratchDirectory dir;
   std::string expected;
   TextWriter writer;
-  ASSERT_EQ(writer.Create(dir / "big.txt"), kNoError);
+  ASSERT_EQ(writer.Create(dir.File("big.txt")), kNoError);
   for (int i = 0; i < 100000; ++i) {
     char c = static_cast<char>('a' + i % 26);
     ASSERT_EQ(writer.WriteChar(c), kNoError);
@@ -183,7 +184,7 @@ TEST(TextWriterTest, LongOutputPassesThroughTheBufferWhole) {
   ASSERT_EQ(writer.Write(longer_than_the_buffer), kNoError);
   expected += longer_than_the_buffer;
   ASSERT_EQ(writer.Close(), kNoError);
-  EXPECT_TRUE(dir.Get("big.txt") == expected);
+  EXPECT_TRUE(dir.Read("big.txt") == expected);
 }
 
 TEST(TextWriterTest, ErrorsOfAWriterThatIsNotOpenOrCannotWrite) {
@@ -197,7 +198,7 @@ TEST(TextWriterTest, ErrorsOfAWriterThatIsNotOpenOrCannotWrite) {
   EXPECT_EQ(writer.Close(), kDiskFull);
   EXPECT_FALSE(writer.IsOpen());
   ScratchDirectory dir;
-  EXPECT_EQ(writer.Create(dir / "nowhere/out.txt"), kPathNotFound);
+  EXPECT_EQ(writer.Create(dir.File("nowhere/out.txt")), kPathNotFound);
 }
 
 }  // namespace

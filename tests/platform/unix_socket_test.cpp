@@ -12,11 +12,12 @@
 #include <string>
 
 #include "platform/descriptor_io.h"
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace platform {
 namespace {
 
+using test_support::ScratchDirectory;
 using Outcome = ConnectResult::Outcome;
 
 // A socket file whose program has gone: bound, listened on and closed without removing it.
@@ -32,7 +33,7 @@ void LeaveDeadSocket(const std::string& path) {
 
 TEST(UnixSocketTest, ConnectionsBothWaysWithTheUserAtTheOtherEnd) {
   ScratchDirectory scratch;
-  const std::string path = scratch / "a.sock";
+  const std::string path = scratch.File("a.sock");
   ListenResult listening = ListenAt(path);
   ASSERT_TRUE(listening.listener) << listening.reason;
   struct stat status;
@@ -61,7 +62,7 @@ TEST(UnixSocketTest, ConnectionsBothWaysWithTheUserAtTheOtherEnd) {
 
 TEST(UnixSocketTest, ADeadSocketIsReplacedAndALiveOneKept) {
   ScratchDirectory scratch;
-  const std::string path = scratch / "node.sock";
+  const std::string path = scratch.File("node.sock");
   LeaveDeadSocket(path);
   EXPECT_EQ(ConnectTo(path).outcome, Outcome::kNobody);
   ListenResult replacing = ListenAt(path);
@@ -76,21 +77,21 @@ TEST(UnixSocketTest, ADeadSocketIsReplacedAndALiveOneKept) {
 
 TEST(UnixSocketTest, WhatIsNoSocketIsNeverTouched) {
   ScratchDirectory scratch;
-  scratch.Put("file", "keep me");
-  ListenResult listening = ListenAt(scratch / "file");
+  scratch.Write("file", "keep me");
+  ListenResult listening = ListenAt(scratch.File("file"));
   EXPECT_FALSE(listening.listener);
   EXPECT_FALSE(listening.held);
   EXPECT_EQ(listening.reason, "something other than a socket is there");
-  EXPECT_EQ(scratch.Get("file"), "keep me");
+  EXPECT_EQ(scratch.Read("file"), "keep me");
 
-  const std::string too_long = scratch / std::string(200, 'x');
+  const std::string too_long = scratch.File(std::string(200, 'x'));
   EXPECT_EQ(ListenAt(too_long).reason, "the path is too long for a socket");
   EXPECT_EQ(ConnectTo(too_long).outcome, Outcome::kFailed);
 }
 
 TEST(UnixSocketTest, AListenerLeavesASocketPutInItsPlaceAlone) {
   ScratchDirectory scratch;
-  const std::string path = scratch / "node.sock";
+  const std::string path = scratch.File("node.sock");
   ListenResult first = ListenAt(path);
   ASSERT_TRUE(first.listener);
   // Someone removes the file and another program listens under the name.
@@ -103,13 +104,13 @@ TEST(UnixSocketTest, AListenerLeavesASocketPutInItsPlaceAlone) {
 
 TEST(UnixSocketTest, SocketsInADirectory) {
   ScratchDirectory scratch;
-  ListenResult a = ListenAt(scratch / "a.sock");
-  LeaveDeadSocket(scratch / "b.sock");
-  scratch.Put("c.sock", "");
-  std::vector<std::string> names = SocketsIn(scratch / "");
+  ListenResult a = ListenAt(scratch.File("a.sock"));
+  LeaveDeadSocket(scratch.File("b.sock"));
+  scratch.Write("c.sock", "");
+  std::vector<std::string> names = SocketsIn(scratch.File(""));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a.sock", "b.sock"}));
-  EXPECT_TRUE(SocketsIn(scratch / "missing").empty());
+  EXPECT_TRUE(SocketsIn(scratch.File("missing")).empty());
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ TEST(FileChecksumTest, IsTheCrc32OfTheBytesGivenInAnyParts) {
 }
 
 TEST(FileChecksumTest, SumsAWholeFileAndTellsAMissingOne) {
-  ScratchDirectory directory;
+  test_support::ScratchDirectory directory;
+  test_support::ScopedCurrentDirectory current(directory.Path());
   std::string bytes(200000, 'v');
   bytes[123456] = 'w';
   WriteFileBytes("DATA", bytes);

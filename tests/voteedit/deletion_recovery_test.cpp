@@ -160,7 +160,8 @@ std::vector<CrashPoint> CrashPoints() {
 TEST(DeletionRecoveryTest, EveryCrashPointEndsWithTheFilesInStep) {
   const size_t count = CrashPoints().size();
   for (size_t i = 0; i < count; ++i) {
-    ScratchDirectory directory;
+    test_support::ScratchDirectory directory;
+    test_support::ScopedCurrentDirectory current(directory.Path());
     // Made in the scratch directory: the journal names the files by their absolute paths.
     const CrashPoint point = CrashPoints()[i];
     SCOPED_TRACE(point.after);
@@ -196,7 +197,8 @@ TEST(DeletionRecoveryTest, EveryCrashPointEndsWithTheFilesInStep) {
 
 // Through the start-up's own way in: a finished deletion is what the editor then opens.
 TEST(DeletionRecoveryTest, TheEditorOpensTheFinishedDeletion) {
-  ScratchDirectory directory;
+  test_support::ScratchDirectory directory;
+  test_support::ScopedCurrentDirectory current(directory.Path());
   EditorConsole console;
   WriteFileBytes(kTopics, kTopicsAfter);
   WriteFileBytes(kVotes, kVotesBefore);
@@ -214,7 +216,8 @@ TEST(DeletionRecoveryTest, TheEditorOpensTheFinishedDeletion) {
 TEST(DeletionRecoveryTest, FilesAnotherProgramHoldsAreLeftAlone) {
   for (const char* held : {kJournal, kTopics, kVotes}) {
     SCOPED_TRACE(held);
-    ScratchDirectory directory;
+    test_support::ScratchDirectory directory;
+    test_support::ScopedCurrentDirectory current(directory.Path());
     EditorConsole console;
     WriteFileBytes(kTopics, kTopicsBefore);
     WriteFileBytes(kVotes, kVotesBefore);

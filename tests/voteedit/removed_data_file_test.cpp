@@ -57,7 +57,8 @@ TEST(RemovedDataFileTest, WritesStopWithError2AndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchDirectory directory;
+    test_support::ScratchDirectory directory;
+    test_support::ScopedCurrentDirectory current(directory.Path());
     EditorConsole console;
     WriteTopics(kTopics);
     WriteVotes(kVotes);

@@ -31,7 +31,8 @@ class StatisticsExportTest : public ::testing::Test {
     return FileBytes("PLOVA.TXT");
   }
 
-  ScratchDirectory directory_;
+  test_support::ScratchDirectory directory_;
+  test_support::ScopedCurrentDirectory current_{directory_.Path()};
   EditorConsole console_;
 };
 

@@ -41,7 +41,8 @@ class TopicEditorTest : public ::testing::Test {
     return topics;
   }
 
-  ScratchDirectory directory_;
+  test_support::ScratchDirectory directory_;
+  test_support::ScopedCurrentDirectory current_{directory_.Path()};
   EditorConsole console_;
 };
 

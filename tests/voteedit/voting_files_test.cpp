@@ -56,7 +56,8 @@ struct DeleteCase {
 
 class DeleteTopicTest : public ::testing::TestWithParam<DeleteCase> {
  protected:
-  ScratchDirectory directory_;
+  test_support::ScratchDirectory directory_;
+  test_support::ScopedCurrentDirectory current_{directory_.Path()};
   EditorConsole console_;
 };
 
@@ -133,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class VotingFilesTest : public ::testing::Test {
  protected:
-  ScratchDirectory directory_;
+  test_support::ScratchDirectory directory_;
+  test_support::ScopedCurrentDirectory current_{directory_.Path()};
   EditorConsole console_;
 };
 
@@ -300,7 +302,8 @@ TEST_F(VotingFilesTest, DataFilesThatCannotBeReplacedRefuseTheDeletionWithError5
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchDirectory directory;
+    test_support::ScratchDirectory directory;
+    test_support::ScopedCurrentDirectory current(directory.Path());
     EditorConsole console;
     const std::string topics = RecordBytes(NumberedTopics(2));
     const std::string votes = RecordBytes(std::vector{MakeVote(1, 1, "Ann")});

@@ -1,9 +1,8 @@
 #include "tests/voteedit/voting_fixture.h"
 
-#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 #include "voteedit/voting_files.h"
 
@@ -19,23 +18,6 @@ void FillBehind(shared::ShortString<N>& text, char filler) {
 }
 
 }  // namespace
-
-ScratchDirectory::ScratchDirectory() {
-  // Test programs run side by side: every directory gets a random name of its own.
-  std::random_device random;
-  path_ = fs::temp_directory_path() /
-          ("voteedit_test_" + std::to_string(random()) + "_" + std::to_string(random()));
-  fs::remove_all(path_);
-  fs::create_directories(path_);
-  previous_ = fs::current_path();
-  fs::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  fs::current_path(previous_);
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
 
 TopicRecord MakeTopic(std::string_view text, std::string_view added_by,
                       const std::vector<std::string_view>& choices,
@@ -84,15 +66,6 @@ void WriteFileBytes(const std::string& name, std::string_view bytes) {
 
 bool FileExists(const std::string& name) {
   return fs::exists(name);
-}
-
-std::vector<std::string> EntriesOf(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 void WriteTopics(const std::vector<TopicRecord>& topics) {

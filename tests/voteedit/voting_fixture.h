@@ -1,33 +1,20 @@
-// Test helpers for the voting booth editor: a scratch directory made current, records built from
-// texts, and whole files read and written as bytes.
+// Test helpers for the voting booth editor: records built from texts, and whole files of the
+// current directory read and written as bytes.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
 #include "voteedit/voting_records.h"
 
 namespace voteedit_test {
 
 using voteedit::TopicRecord;
 using voteedit::VoteRecord;
-
-// A new empty directory, current while the object lives, removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
-};
 
 // A topic with zero bytes behind its texts; counts and the total as given.
 TopicRecord MakeTopic(std::string_view text, std::string_view added_by,
@@ -42,8 +29,7 @@ void FillBehindTexts(VoteRecord& vote, char filler);
 std::string FileBytes(const std::string& name);
 void WriteFileBytes(const std::string& name, std::string_view bytes);
 bool FileExists(const std::string& name);
-// The names in `directory`, sorted.
-std::vector<std::string> EntriesOf(const std::string& directory);
+using test_support::EntriesOf;
 
 template <typename Record>
 std::string RecordBytes(const std::vector<Record>& records) {
