@@ -1,5 +1,6 @@
 #include "door/output_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -76,8 +77,10 @@ void PipeWrite(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     if (text[i] != '|') {
-      SendRaw(text.substr(i, 1));
-      ++i;
+      // Ordinary characters up to the next "|" go out together.
+      const size_t run = std::min(text.find('|', i), text.size()) - i;
+      SendRaw(text.substr(i, run));
+      i += run;
       continue;
     }
     ++i;
