@@ -4,11 +4,7 @@
 // door, how often the wait woke, and whether the status line showed the current minutes when the
 // key came (a minute boundary passes during the wait).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/pseudo_terminal.h"
 #include "door/door_session.h"
 #include "door/door_start.h"
 #include "door/key_input.h"
@@ -50,22 +47,6 @@ class CountingClock : public platform::Clock {
   platform::Clock& system_ = platform::SystemClock();
 };
 
-// A pseudo-terminal of 80x25: the door's console on the slave side, the bench on the master.
-struct Terminal {
-  int master = -1;
-  int slave = -1;
-  Terminal() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ::grantpt(master);
-    ::unlockpt(master);
-    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ::ioctl(master, TIOCSWINSZ, &size);
-  }
-};
-
 double ThreadCpuSeconds() {
   timespec now;
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -93,7 +74,7 @@ void StartLocalSession(CountingClock& clock) {
 }
 
 void BM_DoorWaitingForAKey(benchmark::State& state) {
-  Terminal terminal;
+  bench_support::PseudoTerminal terminal;
   platform::ConsoleOptions options;
   options.ctrl_break_ends_program = false;
   options.input_descriptor = terminal.slave;

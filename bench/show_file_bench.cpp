@@ -8,20 +8,17 @@
 // caller (a thread reading the other end of a socketpair) has received all of it. In the same
 // iterations the baseline: write() of the same bytes into a socketpair of its own, until its
 // reader has them. `baseline_us` is that baseline; `times_baseline` is ShowFile's time over it.
+// BM_ShowFile200KLocal: the same screen in a local session, the sysop's screen and keyboard only.
 //
 // BM_StopKeyDuringTheDisplay: a 16 MB screen, and a blank typed once the caller has received
 // the first 256 KB, by the caller (argument 0) or at the sysop's keyboard (argument 1).
 // `stop_ms` is the time from the key's write to ShowFile's return, the largest of the
 // iterations.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +28,8 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/pseudo_terminal.h"
+#include "bench/support/socket_caller.h"
 #include "door/door_session.h"
 #include "door/door_start.h"
 #include "door/key_input.h"
@@ -66,71 +65,6 @@ std::string PlainTextScreen(size_t size) {
   text.resize(size);
   return text;
 }
-
-// The reading end of a socketpair: a thread counts what arrives and, once `key_after` bytes have
-// come, writes the key into `key_descriptor` (its own end, or the sysop's terminal) and notes
-// when.
-class Caller {
- public:
-  Caller() {
-    int ends[2];
-    ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends);
-    door_end_ = ends[0];
-    caller_end_ = ends[1];
-    reader_ = std::thread([this] {
-      char buffer[65536];
-      for (ssize_t n; (n = ::read(caller_end_, buffer, sizeof buffer)) > 0;) {
-        const size_t total = received_.fetch_add(static_cast<size_t>(n)) + static_cast<size_t>(n);
-        const int key_fd = key_descriptor_.load();
-        if (key_fd >= 0 && total >= key_after_.load()) {
-          key_descriptor_.store(-1);
-          key_written_at_ = SteadyClock::now();
-          (void)!::write(key_fd, " ", 1);
-          key_written_.store(true);
-        }
-      }
-    });
-  }
-  ~Caller() {
-    ::shutdown(door_end_, SHUT_RDWR);
-    reader_.join();
-    ::close(door_end_);
-    ::close(caller_end_);
-  }
-
-  int DoorEnd() const { return door_end_; }
-  int CallerEnd() const { return caller_end_; }
-  size_t Received() const { return received_.load(); }
-  // The key goes to `fd` once `bytes` more than so far have arrived.
-  void TypeKeyAfter(size_t bytes, int fd) {
-    key_written_.store(false);
-    key_after_.store(Received() + bytes);
-    key_descriptor_.store(fd);
-  }
-  bool KeyWritten() const { return key_written_.load(); }
-  SteadyClock::time_point KeyWrittenAt() const { return key_written_at_; }
-
- private:
-  int door_end_ = -1, caller_end_ = -1;
-  std::atomic<size_t> received_ = 0;
-  std::atomic<size_t> key_after_ = 0;
-  std::atomic<int> key_descriptor_ = -1;
-  std::atomic<bool> key_written_ = false;
-  SteadyClock::time_point key_written_at_;
-  std::thread reader_;
-};
-
-// The sysop's keyboard: a pseudo-terminal whose slave side is the console's input.
-struct Terminal {
-  int master = -1;
-  int slave = -1;
-  Terminal() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ::grantpt(master);
-    ::unlockpt(master);
-    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-  }
-};
 
 // Runs `body` as the program runs the door, but with an empty exit chain: the console stays up
 // for the next iteration.
@@ -183,7 +117,7 @@ class Door {
   }
 
   bool Opened() const { return opened_; }
-  Caller& TheCaller() { return caller_; }
+  bench_support::SocketCaller& TheCaller() { return caller_; }
   int SysopKeyboard() const { return terminal_.master; }
 
   // ShowFile as the door program calls it, and then what the door's next wait does: the rest of
@@ -209,9 +143,9 @@ class Door {
     std::ofstream(name, std::ios::binary) << bytes;
   }
 
-  Terminal terminal_;
+  bench_support::PseudoTerminal terminal_;
   std::filesystem::path directory_;
-  Caller caller_;
+  bench_support::SocketCaller caller_;
   bool opened_ = false;
 };
 
@@ -225,14 +159,6 @@ size_t BytesShown(size_t screen_bytes) {
   return screen_bytes + std::string_view("\x1b[0;37m\x1b[40m").size();
 }
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 void BM_ShowFile200KToSocketCaller(benchmark::State& state) {
   Door& door = TheDoor();
   if (!door.Opened()) {
@@ -240,16 +166,13 @@ void BM_ShowFile200KToSocketCaller(benchmark::State& state) {
     return;
   }
   const std::string screen = PlainTextScreen(kScreenBytes);
-  Caller baseline_caller;
+  bench_support::SocketCaller baseline_caller;
   double baseline_seconds = 0;
   double show_seconds = 0;
   for (auto _ : state) {
-    const size_t baseline_before = baseline_caller.Received();
     const SteadyClock::time_point baseline_start = SteadyClock::now();
-    WriteAll(baseline_caller.DoorEnd(), screen);
-    while (baseline_caller.Received() < baseline_before + screen.size()) {
-      std::this_thread::yield();
-    }
+    bench_support::WriteAll(baseline_caller.DoorEnd(), screen);
+    baseline_caller.WaitFor(screen.size());
     baseline_seconds += std::chrono::duration<double>(SteadyClock::now() - baseline_start).count();
 
     const size_t before = door.TheCaller().Received();
@@ -281,7 +204,7 @@ void BM_StopKeyDuringTheDisplay(benchmark::State& state) {
     state.SkipWithError("the session port did not open");
     return;
   }
-  Caller& caller = door.TheCaller();
+  bench_support::SocketCaller& caller = door.TheCaller();
   const int key_descriptor = state.range(0) == 0 ? caller.CallerEnd() : door.SysopKeyboard();
   double worst_ms = 0;
   double total_ms = 0;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "door/colour_sequences.h"
 #include "door/door_session.h"
@@ -68,6 +70,14 @@ size_t RunLength(std::string_view text, const shared::ByteSet& stoppers) {
   while (length < text.size() && !stoppers[static_cast<uint8_t>(text[length])]) ++length;
   return length;
 }
+
+// Where the answers of the LocalAnsiWrite under way go, when its writer wants them, and how many
+// of its bytes the step that may answer ends after.
+struct AnswersWanted {
+  std::vector<AnsiAnswer>* list = nullptr;
+  size_t after = 0;
+};
+AnswersWanted answers_wanted;
 
 platform::Screen& Local() {
   return platform::TheScreen();
@@ -268,8 +278,13 @@ void SelectGraphicRendition(std::string_view parameters) {
 void DeviceStatusReport(std::string_view) {
   if (Session.LocalMode) return;
   platform::Screen& screen = Local();
-  ThePort().PortSend("\x1b[" + shared::IntToText(static_cast<int16_t>(screen.CursorRow())) + ";" +
-                     shared::IntToText(static_cast<int16_t>(screen.CursorColumn())) + "R");
+  std::string report = "\x1b[" + shared::IntToText(static_cast<int16_t>(screen.CursorRow())) + ";" +
+                       shared::IntToText(static_cast<int16_t>(screen.CursorColumn())) + "R";
+  if (answers_wanted.list != nullptr) {
+    answers_wanted.list->push_back(AnsiAnswer{answers_wanted.after, std::move(report)});
+  } else {
+    ThePort().PortSend(report);
+  }
 }
 
 // The region (top and bottom screen rows) becomes the text window, within the rows above the
@@ -422,31 +437,38 @@ void InControlSequence(char byte) {
 
 }  // namespace
 
-void LocalAnsiWrite(std::string_view text) {
+void LocalAnsiWrite(std::string_view text, std::vector<AnsiAnswer>* answers) {
   // Runs of plain text go to the console in one write; a control sequence that the text holds
   // whole runs with its parameters read in place, and the parameter bytes of one split over
   // writes go into AnsiParams in one append. Everything else goes byte by byte.
+  const AnswersWanted outer = answers_wanted;
+  answers_wanted.list = answers;
   platform::Screen& screen = Local();
-  while (!text.empty()) {
+  size_t taken = 0;
+  while (taken < text.size()) {
+    const std::string_view rest = text.substr(taken);
     size_t run = 0;
     if (!Session.AnsiEscape) {
-      run = screen.WriteUntil(text, kEmulatedControls);
-      if (run == 0 && (run = WholeControlSequence(text)) > 0) {
+      run = screen.WriteUntil(rest, kEmulatedControls);
+      if (run == 0 && (run = WholeControlSequence(rest)) > 0) {
         // Byte by byte the machine would end in plain text again, with AnsiParams empty.
-        RunControlSequence(text[run - 1], text.substr(2, run - 3));
+        answers_wanted.after = taken + run;
+        RunControlSequence(rest[run - 1], rest.substr(2, run - 3));
       }
     } else if (Session.AnsiInCsi) {
-      run = RunLength(text, kParameterStoppers);
+      run = RunLength(rest, kParameterStoppers);
       const size_t room =
           kMaxParameterBytes - std::min(Session.AnsiParams.size(), kMaxParameterBytes);
-      Session.AnsiParams.append(text.substr(0, std::min(run, room)));
+      Session.AnsiParams.append(rest.substr(0, std::min(run, room)));
     }
     if (run == 0) {
-      LocalAnsiChar(text.front());
+      answers_wanted.after = taken + 1;
+      LocalAnsiChar(rest.front());
       run = 1;
     }
-    text.remove_prefix(run);
+    taken += run;
   }
+  answers_wanted = outer;
 }
 
 void LocalAnsiChar(char byte) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "door/colour_sequences.h"
 #include "door/door_session.h"
@@ -54,6 +55,23 @@ void SendRaw(std::string_view text) {
   ToLocal(text);
 }
 
+void SendRun(std::string_view text) {
+  if (Session.LocalMode || !Session.Graphics) {
+    SendRaw(text);  // no answer can come: a byte at a time or all at once is the same
+    return;
+  }
+  std::vector<AnsiAnswer> answers;
+  LocalAnsiWrite(text, &answers);
+  size_t sent = 0;
+  for (const AnsiAnswer& answer : answers) {
+    ThePort().PortSend(text.substr(sent, answer.after - sent));
+    ThePort().PortSend(answer.bytes);
+    sent = answer.after;
+  }
+  if (sent < text.size()) ThePort().PortSend(text.substr(sent));
+  platform::TheConsole().CheckBreak();
+}
+
 void SendLine(std::string_view text) {
   if (!Session.LocalMode) {
     std::string line(text);
@@ -79,7 +97,7 @@ void PipeWrite(std::string_view text) {
     if (text[i] != '|') {
       // Ordinary characters up to the next "|" go out together.
       const size_t run = std::min(text.find('|', i), text.size()) - i;
-      SendRaw(text.substr(i, run));
+      SendRun(text.substr(i, run));
       i += run;
       continue;
     }

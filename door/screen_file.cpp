@@ -134,7 +134,7 @@ size_t RunLength(std::string_view text, size_t limit, Display& display) {
 void SendWithoutZeros(std::string_view bytes) {
   while (!bytes.empty()) {
     const size_t zero = std::min(bytes.find('\0'), bytes.size());
-    if (zero > 0) SendRaw(bytes.substr(0, zero));
+    if (zero > 0) SendRun(bytes.substr(0, zero));
     bytes.remove_prefix(std::min(zero + 1, bytes.size()));
   }
 }

@@ -195,6 +195,7 @@ std::string ArtAcrossRunEdges(size_t size) {
                                    "\x1b[2A",
                                    "\x1b[s",
                                    "\x1b[u",
+                                   "\x1b[6n",  // answered to the caller among the bytes
                                    "\x1b"
                                    "7\x1b"
                                    "8"};
@@ -297,6 +298,9 @@ TEST_F(RunPathTest, PromptsWriteAsCharacterByCharacter) {
       {long_prompt, kCallerWithoutAnsi},
       {many_lines, kAutoPause},
       {"tabs\tand\fform feeds\a\b", kRemoteAnsi},
+      // The emulation's answer to a cursor position query follows the query to the caller.
+      {"where\x1b[6nam I\x1b\x1b[nnow\x1b[6n", kRemoteAnsi},
+      {"where\x1b[6nam I", kLocalSession},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

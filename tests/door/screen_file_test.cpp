@@ -185,8 +185,8 @@ TEST_F(ShowFileTest, OwnMorePromptIsErasedByItsVisibleLength) {
             std::string::npos);
 }
 
-// A key typed while the screen goes out: a blank or "S" stops before the next byte, any other key
-// is read and dropped.
+// A key typed as the screen begins: a blank or "S" stops it before its first byte, any other key is
+// read and dropped.
 TEST_F(ShowFileTest, StopKeysDuringTheDisplay) {
   struct Case {
     std::string key;
