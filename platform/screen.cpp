@@ -69,7 +69,7 @@ void Screen::Write(char byte) {
     Act(byte);
     return;
   }
-  // Text written one byte per call is common (the pipe-code writer does it): no run search.
+  // Text written one byte per call (a key's echo, a backspace) needs no run search.
   CellAt(AbsoluteCursorColumn(), AbsoluteCursorRow()) =
       Cell{static_cast<uint8_t>(byte), attribute_};
   if (++column_ > WindowWidth()) {
@@ -150,8 +150,9 @@ void Screen::BlankRow(int row, int left, int right) {
   uint16_t word;
   std::memcpy(&word, &blank, sizeof word);
   Cell* const cells = &CellAt(left, row);
-  for (int k = 0; k <= right - left; ++k)
+  for (int k = 0; k <= right - left; ++k) {
     std::memcpy(static_cast<void*>(&cells[k]), &word, sizeof word);
+  }
 }
 
 void Screen::ClearWindow() {
