@@ -64,11 +64,11 @@ void SendRun(std::string_view text) {
   LocalAnsiWrite(text, &answers);
   size_t sent = 0;
   for (const AnsiAnswer& answer : answers) {
-    ThePort().PortSend(text.substr(sent, answer.after - sent));
-    ThePort().PortSend(answer.bytes);
+    ToCaller(text.substr(sent, answer.after - sent));
+    ToCaller(answer.bytes);
     sent = answer.after;
   }
-  if (sent < text.size()) ThePort().PortSend(text.substr(sent));
+  if (sent < text.size()) ToCaller(text.substr(sent));
   platform::TheConsole().CheckBreak();
 }
 
