@@ -5,11 +5,7 @@
 // key came (a minute boundary passes during the wait). Three runs: without the sysop's monitor,
 // with the monitor open and nobody attached, and with a watcher attached that reads every frame.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/pseudo_terminal.h"
 #include "bench/support/reading_watcher.h"
 #include "door/door_session.h"
 #include "door/door_start.h"
@@ -54,29 +51,13 @@ class CountingClock : public platform::Clock {
   platform::Clock& system_ = platform::SystemClock();
 };
 
-// A pseudo-terminal of 80x25: the door's console on the slave side, the bench on the master.
-struct Terminal {
-  int master = -1;
-  int slave = -1;
-  Terminal() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ::grantpt(master);
-    ::unlockpt(master);
-    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ::ioctl(master, TIOCSWINSZ, &size);
-  }
-};
-
 enum MonitorUse { kNoMonitor, kNobodyAttached, kWatcherAttached };
 
 // The program's console on a pseudo-terminal, for every run; everything the door draws is read
 // away, as a terminal would.
-const Terminal& ConsoleTerminal() {
-  static const Terminal terminal = [] {
-    Terminal opened;
+const bench_support::PseudoTerminal& ConsoleTerminal() {
+  static const bench_support::PseudoTerminal terminal = [] {
+    bench_support::PseudoTerminal opened;
     platform::ConsoleOptions options;
     options.ctrl_break_ends_program = false;
     options.input_descriptor = opened.slave;
@@ -125,7 +106,7 @@ void BM_DoorWaitingForAKey(benchmark::State& state) {
   char monitor_directory[] = "/tmp/door-idle-bench-XXXXXX";
   ::setenv("DOOR_MONITOR_DIR", ::mkdtemp(monitor_directory), 1);
   if (monitor_use != kNoMonitor) door::monitor::EnableMonitor("bench");
-  const Terminal& terminal = ConsoleTerminal();
+  const bench_support::PseudoTerminal& terminal = ConsoleTerminal();
   CountingClock clock;
   platform::SetCurrentClock(&clock);
 

@@ -1,16 +1,22 @@
 // A 64 KB ANSI screen written by the door for a caller with ANSI: through SendRaw into the port
-// layer and the local emulation, which drives the console's screen cells. Once as one write, and
-// once a byte at a time as the screen-file display sends it. The baseline writes the same bytes
-// straight into the screen cells as plain text, the least any local display has to do.
+// layer and the local emulation, which drives the console's screen cells. Once as one write, once
+// a byte at a time, and once as a screen file shown with ShowFile (the file read, the key checks,
+// the writer and the emulation). The baseline writes the same bytes straight into the screen
+// cells as plain text, the least any local display has to do.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
 #include "door/door_session.h"
 #include "door/door_start.h"
 #include "door/output_writer.h"
+#include "door/screen_file.h"
 #include "platform/console.h"
 
 namespace {
@@ -80,6 +86,23 @@ void BM_AnsiScreenByteByByte(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.size()));
 }
 BENCHMARK(BM_AnsiScreenByteByByte)->Unit(benchmark::kMillisecond);
+
+void BM_AnsiScreenByShowFile(benchmark::State& state) {
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("door_output_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(directory);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  const std::string screen = AnsiScreen();
+  std::ofstream("art.ans", std::ios::binary) << screen;
+  StartAnsiSession();
+  door::Session.GraphicsLevel = 3;
+  for (auto _ : state) door::ShowFile("art", false);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.size()));
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(directory);
+}
+BENCHMARK(BM_AnsiScreenByShowFile)->Unit(benchmark::kMillisecond);
 
 void BM_BaselinePlainTextIntoTheCells(benchmark::State& state) {
   const std::string screen = AnsiScreen();

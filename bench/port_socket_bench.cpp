@@ -1,8 +1,8 @@
-// A 200 KB screen shown to a caller on a socket. The door's writer hands ordinary characters to
-// the port one at a time; the port gathers them in its transmit buffer so that the screen goes
-// out in a few writes. Baseline: one write of the whole screen. For scale: one write per byte
-// (no transmit buffer), and a virtual call per byte into a port that only stores the byte (what
-// the interface costs before any port layer does anything).
+// A 200 KB screen handed to the port layer for a caller on a socket, a byte or a line at a time;
+// the port gathers it in its transmit buffer so that the screen goes out in a few writes. Baseline:
+// one write of the whole screen. For scale: one write per byte (no transmit buffer), and a virtual
+// call per byte into a port that only stores the byte (what the interface costs before any port
+// layer does anything).
 //
 // Each iteration ends when the caller (a thread reading the other end of a socketpair) has
 // received the whole screen.
@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/socket_caller.h"
 #include "door/line_port.h"
 #include "door/port_address.h"
 #include "platform/descriptor_io.h"
@@ -57,55 +58,11 @@ size_t BytesOnTheLine(const std::string& screen, bool telnet) {
   return screen.size() + (telnet ? doubled : 0);
 }
 
-// The caller: reads everything that arrives and counts it.
-class Caller {
- public:
-  Caller() {
-    int ends[2];
-    ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends);
-    door_end_ = ends[0];
-    caller_end_ = ends[1];
-    reader_ = std::thread([this] {
-      char buffer[65536];
-      for (ssize_t n; (n = ::read(caller_end_, buffer, sizeof buffer)) > 0;) {
-        received_.fetch_add(static_cast<size_t>(n), std::memory_order_release);
-      }
-    });
-  }
-  ~Caller() {
-    ::shutdown(door_end_, SHUT_RDWR);
-    reader_.join();
-    ::close(door_end_);
-    ::close(caller_end_);
-  }
-
-  int DoorEnd() const { return door_end_; }
-  void WaitFor(size_t bytes) {
-    target_ += bytes;
-    while (received_.load(std::memory_order_acquire) < target_) std::this_thread::yield();
-  }
-
- private:
-  int door_end_ = -1, caller_end_ = -1;
-  std::atomic<size_t> received_ = 0;
-  size_t target_ = 0;
-  std::thread reader_;
-};
-
-// Plain write() until every byte is in: the baseline.
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 void BM_BaselineOneWriteOfTheScreen(benchmark::State& state) {
   const std::string screen = AnsiScreen();
-  Caller caller;
+  bench_support::SocketCaller caller;
   for (auto _ : state) {
-    WriteAll(caller.DoorEnd(), screen);
+    bench_support::WriteAll(caller.DoorEnd(), screen);
     caller.WaitFor(screen.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.size()));
@@ -115,7 +72,7 @@ BENCHMARK(BM_BaselineOneWriteOfTheScreen)->Unit(benchmark::kMicrosecond)->UseRea
 // The screen handed to the installed port in pieces of `piece` bytes, then flushed.
 void PortSendInPieces(benchmark::State& state, const char* options, bool telnet, size_t piece) {
   const std::string screen = AnsiScreen();
-  Caller caller;
+  bench_support::SocketCaller caller;
   door::LinePort port(*door::ParsePortAddress("fd:" + std::to_string(caller.DoorEnd()) + options),
                       38400);
   if (!port.PortOpen()) {
@@ -196,9 +153,10 @@ BENCHMARK(BM_ForScaleVirtualCallPerByte)->Unit(benchmark::kMicrosecond)->UseReal
 
 void BM_ForScaleOneWritePerByte(benchmark::State& state) {
   const std::string screen = AnsiScreen();
-  Caller caller;
+  bench_support::SocketCaller caller;
   for (auto _ : state) {
-    for (const char& byte : screen) WriteAll(caller.DoorEnd(), std::string_view(&byte, 1));
+    for (const char& byte : screen)
+      bench_support::WriteAll(caller.DoorEnd(), std::string_view(&byte, 1));
     caller.WaitFor(screen.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.size()));

@@ -251,6 +251,12 @@ bool KeyWaitingRaw() {
   return platform::TheKeyboard().KeyPressed();
 }
 
+bool KeyKnownWaiting() {
+  ActOnEndSignal();
+  if (!Session.LocalMode && ThePort().HasBufferedInput()) return true;
+  return platform::TheKeyboard().KeyKnown();
+}
+
 void CheckIdle() {
   if (platform::CurrentClock().MonotonicMs() < IdleDeadline()) return;
   NewLine();

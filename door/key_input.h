@@ -40,6 +40,10 @@ bool KeyWaiting();
 // Whether a key waits on either side, without status line or idle check. A SIGHUP or SIGTERM noted
 // meanwhile ends the door as in GetKey, so that a display stops at once.
 bool KeyWaitingRaw();
+// KeyWaitingRaw as far as the door knows already, without asking the line or the keyboard (no
+// system call): a byte the port has received and not handed over, a key the keyboard has read and
+// decoded. The end signals act as in KeyWaitingRaw.
+bool KeyKnownWaiting();
 // Sleeps until a key or a caller's byte may be waiting, or until `deadline_ms` on the monotonic
 // clock. What was written is shown and sent to the caller first. In a local session whose keys
 // have ended (standard input closed) the program ends with platform::kEndOfKeysExitCode.

@@ -111,8 +111,7 @@ void LinePort::PortDrain() {
   if (Queued() == 0 && Alive()) line_->WaitUntilSent(kDrainStallMs);
 }
 
-// The writer sends ordinary characters one call each: such a byte costs a store. Full blocks go
-// to the line at once, as far as it takes them.
+// What the writer sends is stored; full blocks go to the line at once, as far as it takes them.
 void LinePort::PortSend(std::string_view text) {
   if (to_utf8_) {
     encoded_.clear();

@@ -1,13 +1,17 @@
 #include "door/local_ansi.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "door/colour_sequences.h"
 #include "door/door_session.h"
 #include "door/port.h"
 #include "platform/console.h"
+#include "shared/byte_runs.h"
 #include "shared/number_text.h"
 #include "shared/text_to_number.h"
 
@@ -30,22 +34,66 @@ constexpr int kLastTextRow = platform::Screen::kRows - 1;
 
 // The byte classes of an escape sequence: intermediates (space to "/") may follow ESC or the
 // parameters; a final byte ("@" to "~") ends a control sequence, "0" to "~" an escape sequence.
-bool IsIntermediate(uint8_t byte) {
+constexpr bool IsIntermediate(uint8_t byte) {
   return byte >= 0x20 && byte <= 0x2F;
 }
-bool IsControlSequenceFinal(uint8_t byte) {
+constexpr bool IsControlSequenceFinal(uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
-bool IsEscapeFinal(uint8_t byte) {
+constexpr bool IsEscapeFinal(uint8_t byte) {
   return byte >= 0x30 && byte <= 0x7E;
 }
+
+// The controls of plain text that the emulation acts on itself; the console acts on or shows all
+// other bytes.
+constexpr shared::ByteSet BuildEmulatedControls() {
+  shared::ByteSet controls{};
+  for (char byte : {kEscape, kTab, kFormFeed}) controls[static_cast<uint8_t>(byte)] = true;
+  return controls;
+}
+constexpr shared::ByteSet kEmulatedControls = BuildEmulatedControls();
+
+// The bytes the parameters of a control sequence end at: a final byte, or ESC, which drops the
+// sequence for a new one.
+constexpr shared::ByteSet BuildParameterStoppers() {
+  shared::ByteSet stoppers{};
+  for (int byte = 0; byte < 256; ++byte) {
+    stoppers[byte] = IsControlSequenceFinal(static_cast<uint8_t>(byte)) || byte == kEscape;
+  }
+  return stoppers;
+}
+constexpr shared::ByteSet kParameterStoppers = BuildParameterStoppers();
+
+// How many bytes from the front of `text` are not among `stoppers`.
+size_t RunLength(std::string_view text, const shared::ByteSet& stoppers) {
+  size_t length = 0;
+  while (length < text.size() && !stoppers[static_cast<uint8_t>(text[length])]) ++length;
+  return length;
+}
+
+// Where the answers of the LocalAnsiWrite under way go, when its writer wants them, and how many
+// of its bytes the step that may answer ends after.
+struct AnswersWanted {
+  std::vector<AnsiAnswer>* list = nullptr;
+  size_t after = 0;
+};
+AnswersWanted answers_wanted;
 
 platform::Screen& Local() {
   return platform::TheScreen();
 }
 
+// A parameter's number. Plain decimal digits, what nearly every sequence has, are read here at
+// once; anything else goes through the text-to-number conversion.
 int32_t Number(std::string_view text) {
-  return shared::TextToNumberOrZero(text);
+  constexpr size_t kPlainDigits = 4;
+  if (text.empty() || text.size() > kPlainDigits) return shared::TextToNumberOrZero(text);
+  int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return shared::TextToNumberOrZero(text);
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 // A count parameter: below 1 it counts as 1.
@@ -179,19 +227,30 @@ constexpr Rendition kRenditions[] = {
     {40, 47, [](int value) { Session.AnsiBack = kDosColourOfAnsiDigit[value - 40]; }},
 };
 
-void ApplyRendition(int value) {
+// The renditions by value, for the values that have one.
+constexpr int kRenditionValues = 48;
+constexpr std::array<void (*)(int), kRenditionValues> BuildRenditionsByValue() {
+  std::array<void (*)(int), kRenditionValues> by_value{};
   for (const Rendition& rendition : kRenditions) {
-    if (value >= rendition.first && value <= rendition.last) rendition.apply(value);
+    for (int value = rendition.first; value <= rendition.last; ++value) {
+      by_value[value] = rendition.apply;
+    }
+  }
+  return by_value;
+}
+constexpr std::array<void (*)(int), kRenditionValues> kRenditionsByValue = BuildRenditionsByValue();
+
+void ApplyRendition(int value) {
+  if (value >= 0 && value < kRenditionValues && kRenditionsByValue[value] != nullptr) {
+    kRenditionsByValue[value](value);
   }
   // The bright bit stays in AnsiFore: a 2 alone does not darken the colour, the next colour does.
   if (Session.AnsiBold) Session.AnsiFore |= 8;
-  platform::Screen& screen = Local();
-  screen.SetForeground(Session.AnsiFore & 0x0F);
-  screen.SetBackground(Session.AnsiBack & 0x07);
 }
 
 // The parameters go through the four AnsiParam slots, four at a time, and act in order; an empty
-// parameter (or none at all) is 0.
+// parameter (or none at all) is 0. Each value sets the local colours from the emulation's; as
+// nothing is drawn in between, the colours after the last value are set once.
 void SelectGraphicRendition(std::string_view parameters) {
   constexpr int kSlots = sizeof(Session.AnsiParam) / sizeof(Session.AnsiParam[0]);
   bool more = true;
@@ -199,8 +258,9 @@ void SelectGraphicRendition(std::string_view parameters) {
     std::fill(std::begin(Session.AnsiParam), std::end(Session.AnsiParam), 0);
     int count = 0;
     while (more && count < kSlots) {
-      size_t semicolon = parameters.find(';');
-      more = semicolon != std::string_view::npos;
+      size_t semicolon = 0;
+      while (semicolon < parameters.size() && parameters[semicolon] != ';') ++semicolon;
+      more = semicolon < parameters.size();
       int32_t value = Number(parameters.substr(0, semicolon));
       Session.AnsiParam[count++] =
           static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
@@ -208,6 +268,9 @@ void SelectGraphicRendition(std::string_view parameters) {
     }
     for (int k = 0; k < count; ++k) ApplyRendition(Session.AnsiParam[k]);
   }
+  platform::Screen& screen = Local();
+  screen.SetForeground(Session.AnsiFore & 0x0F);
+  screen.SetBackground(Session.AnsiBack & 0x07);
 }
 
 // The answer to a cursor position query goes to the caller only; there is none in a local
@@ -215,8 +278,13 @@ void SelectGraphicRendition(std::string_view parameters) {
 void DeviceStatusReport(std::string_view) {
   if (Session.LocalMode) return;
   platform::Screen& screen = Local();
-  ThePort().PortSend("\x1b[" + shared::IntToText(static_cast<int16_t>(screen.CursorRow())) + ";" +
-                     shared::IntToText(static_cast<int16_t>(screen.CursorColumn())) + "R");
+  std::string report = "\x1b[" + shared::IntToText(static_cast<int16_t>(screen.CursorRow())) + ";" +
+                       shared::IntToText(static_cast<int16_t>(screen.CursorColumn())) + "R";
+  if (answers_wanted.list != nullptr) {
+    answers_wanted.list->push_back(AnsiAnswer{answers_wanted.after, std::move(report)});
+  } else {
+    ThePort().PortSend(report);
+  }
 }
 
 // The region (top and bottom screen rows) becomes the text window, within the rows above the
@@ -261,6 +329,35 @@ constexpr ControlSequence kControlSequences[] = {
     {'s', SaveCursor},
     {'u', RestoreCursor},
 };
+
+using SequenceAction = void (*)(std::string_view parameters);
+constexpr size_t kFinalBytes = 128;
+constexpr std::array<SequenceAction, kFinalBytes> BuildSequencesByFinal() {
+  std::array<SequenceAction, kFinalBytes> by_final{};
+  for (const ControlSequence& sequence : kControlSequences) {
+    by_final[static_cast<uint8_t>(sequence.letter)] = sequence.run;
+  }
+  return by_final;
+}
+constexpr std::array<SequenceAction, kFinalBytes> kSequencesByFinal = BuildSequencesByFinal();
+
+// The control sequence that `final_letter` ends, with `parameters`; a letter without one of its
+// own does nothing.
+void RunControlSequence(char final_letter, std::string_view parameters) {
+  const uint8_t code = static_cast<uint8_t>(final_letter);
+  if (code < kFinalBytes && kSequencesByFinal[code] != nullptr) kSequencesByFinal[code](parameters);
+}
+
+// The length of a whole control sequence at the front of `text` (ESC, "[", parameters within
+// their limit and a final byte, all in the text), or 0 when there is none.
+size_t WholeControlSequence(std::string_view text) {
+  if (text.size() < 3 || text[0] != kEscape || text[1] != '[') return 0;
+  const size_t final_at = 2 + RunLength(text.substr(2), kParameterStoppers);
+  if (final_at >= text.size() || text[final_at] == kEscape || final_at - 2 > kMaxParameterBytes) {
+    return 0;
+  }
+  return final_at + 1;
+}
 
 // --- The three states
 // -----------------------------------------------------------------------------
@@ -340,21 +437,38 @@ void InControlSequence(char byte) {
 
 }  // namespace
 
-void LocalAnsiWrite(std::string_view text) {
-  // Runs of plain text go to the console in one write; everything else byte by byte.
-  constexpr std::string_view kPlainTextStoppers{"\x1b\t\f", 3};
-  while (!text.empty()) {
+void LocalAnsiWrite(std::string_view text, std::vector<AnsiAnswer>* answers) {
+  // Runs of plain text go to the console in one write; a control sequence that the text holds
+  // whole runs with its parameters read in place, and the parameter bytes of one split over
+  // writes go into AnsiParams in one append. Everything else goes byte by byte.
+  const AnswersWanted outer = answers_wanted;
+  answers_wanted.list = answers;
+  platform::Screen& screen = Local();
+  size_t taken = 0;
+  while (taken < text.size()) {
+    const std::string_view rest = text.substr(taken);
+    size_t run = 0;
     if (!Session.AnsiEscape) {
-      const size_t run = std::min(text.find_first_of(kPlainTextStoppers), text.size());
-      if (run > 0) {
-        Local().Write(text.substr(0, run));
-        text.remove_prefix(run);
-        continue;
+      run = screen.WriteUntil(rest, kEmulatedControls);
+      if (run == 0 && (run = WholeControlSequence(rest)) > 0) {
+        // Byte by byte the machine would end in plain text again, with AnsiParams empty.
+        answers_wanted.after = taken + run;
+        RunControlSequence(rest[run - 1], rest.substr(2, run - 3));
       }
+    } else if (Session.AnsiInCsi) {
+      run = RunLength(rest, kParameterStoppers);
+      const size_t room =
+          kMaxParameterBytes - std::min(Session.AnsiParams.size(), kMaxParameterBytes);
+      Session.AnsiParams.append(rest.substr(0, std::min(run, room)));
     }
-    LocalAnsiChar(text.front());
-    text.remove_prefix(1);
+    if (run == 0) {
+      answers_wanted.after = taken + 1;
+      LocalAnsiChar(rest.front());
+      run = 1;
+    }
+    taken += run;
   }
+  answers_wanted = outer;
 }
 
 void LocalAnsiChar(char byte) {
@@ -368,12 +482,7 @@ void LocalAnsiChar(char byte) {
 }
 
 void LocalAnsiCommand(char final_letter) {
-  for (const ControlSequence& command : kControlSequences) {
-    if (command.letter == final_letter) {
-      command.run(Session.AnsiParams);
-      break;
-    }
-  }
+  RunControlSequence(final_letter, Session.AnsiParams);
   EndSequence();
 }
 

@@ -5,12 +5,24 @@
 // dispatched through a table keyed by their final letter.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace door {
 
-// Feeds the text's bytes, in order, to LocalAnsiChar.
-void LocalAnsiWrite(std::string_view text);
+// What the emulation answers the caller (a cursor position report), and after how many bytes of
+// the text that it answers.
+struct AnsiAnswer {
+  size_t after;
+  std::string bytes;
+};
+
+// Feeds the text's bytes, in order, to LocalAnsiChar. The answers to the caller go through
+// PortSend at once, or, with `answers`, are added to it for the writer to send in their place
+// among the text's bytes.
+void LocalAnsiWrite(std::string_view text, std::vector<AnsiAnswer>* answers = nullptr);
 // Advances the state machine by one byte.
 void LocalAnsiChar(char byte);
 // Runs the control sequence that `final_letter` ends, with the parameter bytes collected in

@@ -1,7 +1,9 @@
 #include "door/output_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "door/colour_sequences.h"
 #include "door/door_session.h"
@@ -53,6 +55,23 @@ void SendRaw(std::string_view text) {
   ToLocal(text);
 }
 
+void SendRun(std::string_view text) {
+  if (Session.LocalMode || !Session.Graphics) {
+    SendRaw(text);  // no answer can come: a byte at a time or all at once is the same
+    return;
+  }
+  std::vector<AnsiAnswer> answers;
+  LocalAnsiWrite(text, &answers);
+  size_t sent = 0;
+  for (const AnsiAnswer& answer : answers) {
+    ToCaller(text.substr(sent, answer.after - sent));
+    ToCaller(answer.bytes);
+    sent = answer.after;
+  }
+  if (sent < text.size()) ToCaller(text.substr(sent));
+  platform::TheConsole().CheckBreak();
+}
+
 void SendLine(std::string_view text) {
   if (!Session.LocalMode) {
     std::string line(text);
@@ -76,8 +95,10 @@ void PipeWrite(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     if (text[i] != '|') {
-      SendRaw(text.substr(i, 1));
-      ++i;
+      // Ordinary characters up to the next "|" go out together.
+      const size_t run = std::min(text.find('|', i), text.size()) - i;
+      SendRun(text.substr(i, run));
+      i += run;
       continue;
     }
     ++i;

@@ -16,6 +16,11 @@ namespace door {
 
 // The text to both sides unchanged: no line end, not counted.
 void SendRaw(std::string_view text);
+// SendRaw of each byte of the text in turn, in one write to each side: the caller gets the same
+// bytes in the same order (an answer of the local emulation right after the bytes it answers, not
+// after the whole text), and the local screen the same cells. For text that goes out as fast as
+// the door makes it: screen files, and the ordinary characters of pipe-coded text.
+void SendRun(std::string_view text);
 // The text and a line end to both sides (the caller gets CR LF); counts one line and pauses every
 // 23 lines when AutoPause is on.
 void SendLine(std::string_view text);

@@ -1,11 +1,13 @@
 #include "door/screen_file.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
 
 #include "door/door_session.h"
 #include "door/key_input.h"
+#include "door/key_watch.h"
 #include "door/output_writer.h"
 #include "door/prompt_widgets.h"
 #include "platform/console.h"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr size_t kTextCapacity = 255;
 constexpr int kPageLines = 23;
+// The most the file is read in at once.
+constexpr size_t kReadBytes = 65536;
 
 constexpr std::string_view kBuiltInMorePrompt = "|09More? |07[|10Y|07/|03n|07]";
 // One backspace more than the built-in prompt shows.
@@ -89,11 +93,76 @@ bool MorePromptSaysStop() {
   return key == 'N' || key == 'n';
 }
 
-// A blank or "S" typed during the display stops it; any other key typed is swallowed.
-bool StopKeyTyped() {
-  if (!KeyWaitingRaw()) return false;
+// One display of a screen file: the page's line count, the key watch and the colours to put back.
+struct Display {
+  Display(bool paging, uint8_t fore, uint8_t back) : paging(paging), fore(fore), back(back) {}
+  bool paging;
+  uint8_t fore;
+  uint8_t back;
+  int line = 1;
+  KeyWatch keys;
+};
+
+// The LF that completes a page: the More? prompt's own line end stands in for it.
+bool EndsThePage(char c, const Display& display) {
+  return display.paging && c == '\n' && display.line == kPageLines;
+}
+
+enum class KeyCheck { kNone, kOtherKey, kStopKey };
+
+// The key check before a byte: a blank or "S" typed during the display stops it; any other key
+// typed is read and dropped.
+KeyCheck CheckKeys(KeyWatch& keys) {
+  if (!keys.KeyWaiting()) return KeyCheck::kNone;
   const char key = GetKey();
-  return key == ' ' || key == 'S' || key == 's';
+  return key == ' ' || key == 'S' || key == 's' ? KeyCheck::kStopKey : KeyCheck::kOtherKey;
+}
+
+// How many bytes from the front of `text` go out as one run: at most `limit`, and never the LF
+// that completes a page. The lines of the run are counted.
+size_t RunLength(std::string_view text, size_t limit, Display& display) {
+  const std::string_view run = text.substr(0, limit);
+  if (!display.paging) return run.size();
+  for (size_t at = run.find('\n'); at != std::string_view::npos; at = run.find('\n', at + 1)) {
+    if (display.line == kPageLines) return at;
+    ++display.line;
+  }
+  return run.size();
+}
+
+// The bytes to both sides, without their zero bytes, which are never sent.
+void SendWithoutZeros(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t zero = std::min(bytes.find('\0'), bytes.size());
+    if (zero > 0) SendRun(bytes.substr(0, zero));
+    bytes.remove_prefix(std::min(zero + 1, bytes.size()));
+  }
+}
+
+// Shows text of the file (without its Ctrl-Z); true when the display stops. Every byte has its key
+// check before it, as a byte-at-a-time display has; between two key checks that find no key the
+// bytes go out as one run, since the key watch knows of no key in between.
+bool ShowText(std::string_view text, Display& display) {
+  while (!text.empty()) {
+    if (EndsThePage(text.front(), display)) {
+      display.line = 1;
+      const bool answered_no = MorePromptSaysStop();
+      SetColors(display.fore, display.back);
+      display.keys.AskAgain();
+      const bool stop_key = CheckKeys(display.keys) == KeyCheck::kStopKey;
+      text.remove_prefix(1);
+      if (answered_no || stop_key) return true;
+      continue;
+    }
+    const KeyCheck check = CheckKeys(display.keys);
+    if (check == KeyCheck::kStopKey) return true;
+    // After a key, one byte alone and the next check: keys typed ahead go one per byte.
+    const size_t run =
+        RunLength(text, check == KeyCheck::kOtherKey ? 1 : kBytesBetweenKeyChecks, display);
+    SendWithoutZeros(text.substr(0, run));
+    text.remove_prefix(run);
+  }
+  return false;
 }
 
 }  // namespace
@@ -117,19 +186,14 @@ void ShowFile(std::string_view name, bool paging) {
     return;
   }
 
-  int line = 1;
-  bool stop = false;
-  while (!stop && !reader.AtEnd()) {
-    char c = reader.ReadChar();
-    if (c == '\n') ++line;
-    if (line == kPageLines + 1 && paging) {
-      line = 1;
-      stop = MorePromptSaysStop();
-      SetColors(saved_fore, saved_back);
-      c = '\0';  // the prompt's line end stood in for the LF that completed the page
+  Display display(paging, saved_fore, saved_back);
+  for (;;) {
+    std::string_view text = reader.ReadBuffered(kReadBytes);
+    // The text ends at its first Ctrl-Z.
+    const size_t end = text.find(platform::kCtrlZ);
+    if (text.empty() || ShowText(text.substr(0, end), display) || end != std::string_view::npos) {
+      break;
     }
-    if (StopKeyTyped()) stop = true;
-    if (!stop && c != '\0') SendRaw(std::string_view(&c, 1));
   }
 
   reader.Close();

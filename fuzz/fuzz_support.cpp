@@ -67,6 +67,17 @@ void RemoveFile(const char* name) {
   std::remove(name);
 }
 
+bool SameScreen(const platform::Screen& a, const platform::Screen& b) {
+  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+    for (int column = 1; column <= platform::Screen::kColumns; ++column) {
+      if (!(a.At(column, row) == b.At(column, row))) return false;
+    }
+  }
+  return a.AbsoluteCursorColumn() == b.AbsoluteCursorColumn() &&
+         a.AbsoluteCursorRow() == b.AbsoluteCursorRow() && a.Attribute() == b.Attribute() &&
+         a.WindowTop() == b.WindowTop() && a.WindowBottom() == b.WindowBottom();
+}
+
 void CheckFailed(const char* condition, const char* file, int line) {
   // Through the sanitizers' report channel, which libFuzzer keeps open when it closes the
   // program's standard error (-close_fd_mask).

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/recorded_diagnostics.h"
@@ -35,6 +36,9 @@ void RemoveFile(const char* name);
 inline std::string_view InputText(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
+
+// The same cells, cursor, attribute and window on both screens.
+bool SameScreen(const platform::Screen& a, const platform::Screen& b);
 
 // Reports the failed property and aborts, so that libFuzzer keeps the input.
 [[noreturn]] void CheckFailed(const char* condition, const char* file, int line);

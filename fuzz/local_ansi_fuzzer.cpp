@@ -1,6 +1,6 @@
 // The local ANSI emulation on any byte stream. The stream is fed in chunks of the sizes the
 // input's tail chooses, so that sequences arrive split at every point; the same bytes fed one
-// call per byte must leave the same screen, and the caller the same answers.
+// call per byte, and in one write, must leave the same screen, and the caller the same answers.
 //
 // Input: a first byte whose bit 0 makes the session remote (cursor position reports go to the
 // caller), the stream from the front, the chunk sizes taken from the back.
@@ -59,17 +59,6 @@ Outcome Emulate(bool remote, Feed&& feed) {
   return {screen, stage.port.Sent()};
 }
 
-bool SameScreen(const platform::Screen& a, const platform::Screen& b) {
-  for (int row = 1; row <= platform::Screen::kRows; ++row) {
-    for (int column = 1; column <= platform::Screen::kColumns; ++column) {
-      if (!(a.At(column, row) == b.At(column, row))) return false;
-    }
-  }
-  return a.AbsoluteCursorColumn() == b.AbsoluteCursorColumn() &&
-         a.AbsoluteCursorRow() == b.AbsoluteCursorRow() && a.Attribute() == b.Attribute() &&
-         a.WindowTop() == b.WindowTop() && a.WindowBottom() == b.WindowBottom();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -87,7 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& chunk : chunks) write(chunk, false);
   });
   Outcome by_byte = Emulate(remote, [&stream](auto&& write) { write(stream, true); });
-  FUZZ_CHECK(SameScreen(chunked.screen, by_byte.screen));
+  Outcome whole = Emulate(remote, [&stream](auto&& write) { write(stream, false); });
+  FUZZ_CHECK(fuzz::SameScreen(chunked.screen, by_byte.screen));
   FUZZ_CHECK(chunked.sent == by_byte.sent);
+  FUZZ_CHECK(fuzz::SameScreen(whole.screen, by_byte.screen));
+  FUZZ_CHECK(whole.sent == by_byte.sent);
   return 0;
 }

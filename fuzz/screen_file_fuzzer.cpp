@@ -3,8 +3,13 @@
 // the input up to its first NUL byte (it may end anywhere, inside an escape sequence too); the
 // rest is what the caller types. The caller hangs up once the bytes are used up, which ends the
 // door.
+//
+// The display sends the screen in runs between key checks; shown once on a stage of its own, it
+// must give the caller the same bytes and the sysop the same screen, and leave the same keys, as
+// the byte-at-a-time display (tests/support/byte_at_a_time.h).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +20,30 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
+#include "tests/support/byte_at_a_time.h"
+
+namespace {
+
+struct Outcome {
+  int exit_code;
+  std::string sent;
+  platform::Screen screen;
+  size_t caller_bytes_left;
+  bool key_pending;
+};
+
+Outcome ShowOnce(std::string_view caller, const std::function<void()>& show) {
+  fuzz::DoorStage stage;
+  stage.StartRemoteAnsiCall(caller);
+  // The status line's renewal follows the key waits' clock from one stage to the next; without it
+  // both ways of showing meet the same screen.
+  door::Session.StatusLineOn = false;
+  const int exit_code = platform::RunProgram(show);
+  return {exit_code, stage.port.Sent(), stage.console.GetScreen(), stage.port.BytesLeft(),
+          door::Session.KeyPending};
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnterScratchDirectory();
@@ -23,6 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFileBytes("menu.ans", input.substr(0, nul));
   const std::string_view caller =
       nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
+
+  const Outcome runs = ShowOnce(caller, [] { door::ShowFile("menu.ans", true); });
+  const Outcome bytes =
+      ShowOnce(caller, [] { test_support::ShowFileByteAtATime("menu.ans", true); });
+  FUZZ_CHECK(runs.exit_code == bytes.exit_code);
+  FUZZ_CHECK(runs.sent == bytes.sent);
+  FUZZ_CHECK(fuzz::SameScreen(runs.screen, bytes.screen));
+  FUZZ_CHECK(runs.caller_bytes_left == bytes.caller_bytes_left);
+  FUZZ_CHECK(runs.key_pending == bytes.key_pending);
 
   fuzz::DoorStage stage;
   stage.StartRemoteAnsiCall(caller);

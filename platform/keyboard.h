@@ -32,6 +32,8 @@ class Keyboard {
 
   // A key byte is waiting (reads and decodes what the input has, without blocking).
   bool KeyPressed();
+  // A key byte is waiting among those already read and decoded; the input is not asked.
+  bool KeyKnown() const { return !keys_.empty(); }
   // The next key byte; waits (through the current clock) until there is one.
   //
   // When the input has ended and no key is left, the program ends with kEndOfKeysExitCode: no key

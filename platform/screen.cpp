@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shared/byte_runs.h"
+
 namespace platform {
 
 namespace {
@@ -13,15 +15,20 @@ constexpr char kLineFeed = 0x0A;
 constexpr char kCarriageReturn = 0x0D;
 
 // The bytes that Write acts on instead of showing them.
-constexpr std::array<bool, 256> BuildActingBytes() {
-  std::array<bool, 256> acting{};
+constexpr shared::ByteSet BuildActingBytes() {
+  shared::ByteSet acting{};
   for (char byte : {kBell, kBackspace, kLineFeed, kCarriageReturn}) {
     acting[static_cast<uint8_t>(byte)] = true;
   }
   return acting;
 }
 
-constexpr std::array<bool, 256> kActingBytes = BuildActingBytes();
+constexpr shared::ByteSet kActingBytes = BuildActingBytes();
+// Every byte from here up is shown, whatever the writer; from kAboveActing up every byte is shown
+// when no writer stops at a control of its own.
+constexpr uint8_t kFirstPrintable = 0x20;
+constexpr uint8_t kAboveActing = kCarriageReturn + 1;
+constexpr shared::ByteSet kNoStops{};
 
 bool Acts(char byte) {
   return kActingBytes[static_cast<uint8_t>(byte)];
@@ -59,10 +66,10 @@ void Screen::MoveCursor(int column, int row) {
 
 void Screen::Write(char byte) {
   if (Acts(byte)) {
-    Write(std::string_view(&byte, 1));
+    Act(byte);
     return;
   }
-  // Text written one byte per call is common (the pipe-code writer does it): no run search.
+  // Text written one byte per call (a key's echo, a backspace) needs no run search.
   CellAt(AbsoluteCursorColumn(), AbsoluteCursorRow()) =
       Cell{static_cast<uint8_t>(byte), attribute_};
   if (++column_ > WindowWidth()) {
@@ -72,44 +79,58 @@ void Screen::Write(char byte) {
 }
 
 void Screen::Write(std::string_view bytes) {
-  if (bytes.empty()) return;
+  WriteUntil(bytes, kNoStops, kAboveActing);
+}
+
+size_t Screen::WriteUntil(std::string_view bytes, const shared::ByteSet& stops) {
+  return WriteUntil(bytes, stops, kFirstPrintable);
+}
+
+size_t Screen::WriteUntil(std::string_view bytes, const shared::ByteSet& stops, uint8_t limit) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    // The bytes up to the next one below `limit`, found eight bytes at a time, are shown; that
+    // one then acts, is shown or ends the write.
+    const size_t shown = shared::BytesAtOrAbove(bytes.substr(written), limit);
+    if (shown > 0) WriteShown(bytes.substr(written, shown));
+    written += shown;
+    if (written == bytes.size() || stops[static_cast<uint8_t>(bytes[written])]) break;
+    Write(bytes[written++]);
+  }
+  return written;
+}
+
+void Screen::WriteShown(std::string_view bytes) {
   const int width = WindowWidth();
-  size_t i = 0;
-  while (i < bytes.size()) {
-    char byte = bytes[i];
-    if (Acts(byte)) {
-      switch (byte) {
-        case kBell:
-          ++bells_;
-          break;
-        case kBackspace:
-          if (column_ > 1) --column_;
-          break;
-        case kCarriageReturn:
-          column_ = 1;
-          break;
-        case kLineFeed:
-          LineFeed();
-          break;
-      }
-      ++i;
-      continue;
-    }
-    // A run of shown bytes, as far as the row of the window reaches.
-    size_t room = static_cast<size_t>(width - column_ + 1);
-    size_t end = i;
-    while (end < bytes.size() && end - i < room && !Acts(bytes[end])) ++end;
-    Cell* cell = &CellAt(AbsoluteCursorColumn(), AbsoluteCursorRow());
-    for (size_t k = i; k < end; ++k, ++cell) {
-      cell->character = static_cast<uint8_t>(bytes[k]);
-      cell->attribute = attribute_;
-    }
-    column_ += static_cast<int>(end - i);
-    i = end;
+  while (!bytes.empty()) {
+    // As far as the row of the window reaches, in one pass over its cells.
+    const size_t run = std::min(bytes.size(), static_cast<size_t>(width - column_ + 1));
+    Cell* const cells = &CellAt(AbsoluteCursorColumn(), AbsoluteCursorRow());
+    const uint8_t attribute = attribute_;  // a copy: the stores below cannot change it
+    for (size_t k = 0; k < run; ++k) cells[k] = Cell{static_cast<uint8_t>(bytes[k]), attribute};
+    column_ += static_cast<int>(run);
+    bytes.remove_prefix(run);
     if (column_ > width) {
       column_ = 1;
       LineFeed();
     }
+  }
+}
+
+void Screen::Act(char byte) {
+  switch (byte) {
+    case kBell:
+      ++bells_;
+      break;
+    case kBackspace:
+      if (column_ > 1) --column_;
+      break;
+    case kCarriageReturn:
+      column_ = 1;
+      break;
+    case kLineFeed:
+      LineFeed();
+      break;
   }
 }
 
@@ -122,9 +143,16 @@ void Screen::LineFeed() {
 }
 
 void Screen::BlankRow(int row, int left, int right) {
-  Cell blank{' ', attribute_};
-  Cell* first = &CellAt(left, row);
-  std::fill(first, first + (right - left + 1), blank);
+  // The blank cell is stored as the 16-bit word it is: stores of the cell itself compile to a
+  // pattern rebuilt on the stack for every few cells, which stalls each time.
+  static_assert(sizeof(Cell) == sizeof(uint16_t));
+  const Cell blank{' ', attribute_};
+  uint16_t word;
+  std::memcpy(&word, &blank, sizeof word);
+  Cell* const cells = &CellAt(left, row);
+  for (int k = 0; k <= right - left; ++k) {
+    std::memcpy(static_cast<void*>(&cells[k]), &word, sizeof word);
+  }
 }
 
 void Screen::ClearWindow() {
@@ -138,10 +166,11 @@ void Screen::ClearToEndOfLine() {
 }
 
 void Screen::ScrollUp() {
-  if (WindowWidth() == kColumns && top_ < bottom_) {
-    // Whole rows lie next to each other: one move.
-    std::memmove(&CellAt(1, top_), &CellAt(1, top_ + 1),
-                 static_cast<size_t>(bottom_ - top_) * kColumns * sizeof(Cell));
+  if (WindowWidth() == kColumns) {
+    // Whole rows: the top row's cells become the bottom row's, the others move up one in order.
+    const uint8_t top_cells = row_order_[top_ - 1];
+    std::memmove(&row_order_[top_ - 1], &row_order_[top_], static_cast<size_t>(bottom_ - top_));
+    row_order_[bottom_ - 1] = top_cells;
   } else {
     const size_t row_bytes = static_cast<size_t>(WindowWidth()) * sizeof(Cell);
     for (int row = top_; row < bottom_; ++row) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "shared/byte_runs.h"
+
 namespace platform {
 
 struct Cell {
@@ -54,6 +56,9 @@ class Screen {
   // the window's right edge (and scrolling at its bottom).
   void Write(char byte);
   void Write(std::string_view bytes);
+  // Write of the bytes up to the first one in `stops`, all of which are controls (below 20h); how
+  // many were written. For a writer that acts on a few controls itself, such as an emulation.
+  size_t WriteUntil(std::string_view bytes, const shared::ByteSet& stops);
 
   // Fills the window with blanks in the current attribute; the cursor goes to its top left.
   void ClearWindow();
@@ -68,7 +73,7 @@ class Screen {
   void WriteDirect(int column, int row, std::string_view text, uint8_t attribute);
 
   // The cell at an absolute 1-based column and row.
-  const Cell& At(int column, int row) const { return cells_[(row - 1) * kColumns + column - 1]; }
+  const Cell& At(int column, int row) const { return cells_[Index(column, row)]; }
   // The cursor in absolute screen coordinates.
   int AbsoluteCursorColumn() const { return left_ + column_ - 1; }
   int AbsoluteCursorRow() const { return top_ + row_ - 1; }
@@ -80,14 +85,31 @@ class Screen {
   int TakeBells();
 
  private:
-  Cell& CellAt(int column, int row) { return cells_[(row - 1) * kColumns + column - 1]; }
+  // The cells of a row lie next to each other; the rows lie in the order row_order_ gives.
+  size_t Index(int column, int row) const {
+    return static_cast<size_t>(row_order_[row - 1]) * kColumns + column - 1;
+  }
+  Cell& CellAt(int column, int row) { return cells_[Index(column, row)]; }
   int WindowWidth() const { return right_ - left_ + 1; }
   int WindowHeight() const { return bottom_ - top_ + 1; }
   void LineFeed();
+  // What BEL, BS, CR and LF do.
+  void Act(char byte);
+  // Write of bytes none of which acts, without looking at them.
+  void WriteShown(std::string_view bytes);
+  // WriteUntil, all of whose `stops` and acting bytes lie below `limit` (at most 80h).
+  size_t WriteUntil(std::string_view bytes, const shared::ByteSet& stops, uint8_t limit);
   // Fills columns left..right of an absolute row with blanks in the current attribute.
   void BlankRow(int row, int left, int right);
 
   std::array<Cell, kColumns * kRows> cells_;
+  // Where each screen row's cells are kept: scrolling the full width moves rows in this order
+  // instead of their cells.
+  std::array<uint8_t, kRows> row_order_ = [] {
+    std::array<uint8_t, kRows> order{};
+    for (int row = 0; row < kRows; ++row) order[row] = static_cast<uint8_t>(row);
+    return order;
+  }();
   int left_ = 1, top_ = 1, right_ = kColumns, bottom_ = kRows;
   int column_ = 1, row_ = 1;
   uint8_t attribute_ = 0x07;

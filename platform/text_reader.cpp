@@ -38,6 +38,13 @@ size_t TextReader::ReadBlock(char* buffer, size_t size) {
   return count;
 }
 
+std::string_view TextReader::ReadBuffered(size_t size) {
+  if (size == 0 || !Fill()) return {};
+  const std::string_view text(buffer_.data() + position_, std::min(size, filled_ - position_));
+  position_ += text.size();
+  return text;
+}
+
 std::string TextReader::ReadLine() {
   std::string line;
   while (!AtEnd()) {

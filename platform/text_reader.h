@@ -35,6 +35,9 @@ class TextReader {
   // The next characters as they are, Ctrl-Z included: at most `size`, and 0 only at the physical
   // end. For callers that take the text a block at a time.
   size_t ReadBlock(char* buffer, size_t size);
+  // ReadBlock without the copy: the characters straight from the reader's buffer, valid until the
+  // next read. Empty only at the physical end.
+  std::string_view ReadBuffered(size_t size);
 
  private:
   // Makes a character available; false at the physical end. The character calls above are

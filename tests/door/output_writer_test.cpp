@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "door/door_session.h"
 #include "door/key_input.h"
@@ -59,12 +60,12 @@ TEST_F(OutputWriterTest, PipeCodesBecomeColourSequencesOrStayText) {
   }
 }
 
-TEST_F(OutputWriterTest, OrdinaryCharactersGoOutOneWriteEach) {
+TEST_F(OutputWriterTest, OrdinaryCharactersBetweenCodesGoOutAsOneWrite) {
   StartSession(Line::kRemote, true);
-  door::PipeWrite("ab|12c");
-  ASSERT_EQ(port.sends.size(), 4u);
-  EXPECT_EQ(port.sends[0], "a");
-  EXPECT_EQ(port.sends[2], "\x1b[1;31m");
+  door::PipeWrite("ab|12c|xy");
+  EXPECT_EQ(port.sends, (std::vector<std::string>{"ab", "\x1b[1;31m", "c", "|", "xy"}));
+  EXPECT_EQ(Row(1), "abc|xy");
+  EXPECT_EQ(AttributeAt(2, 1), 0x07);
   EXPECT_EQ(AttributeAt(3, 1), 0x0C);
 }
 

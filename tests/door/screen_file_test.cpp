@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "door/door_session.h"
 #include "door/key_input.h"
 #include "tests/door/scripted_door_session.h"
+#include "tests/support/test_console.h"
 
 namespace {
 
@@ -182,8 +185,8 @@ TEST_F(ShowFileTest, OwnMorePromptIsErasedByItsVisibleLength) {
             std::string::npos);
 }
 
-// A key typed while the screen goes out: a blank or "S" stops before the next byte, any other key
-// is read and dropped.
+// A key typed as the screen begins: a blank or "S" stops it before its first byte, any other key is
+// read and dropped.
 TEST_F(ShowFileTest, StopKeysDuringTheDisplay) {
   struct Case {
     std::string key;
@@ -200,23 +203,73 @@ TEST_F(ShowFileTest, StopKeysDuringTheDisplay) {
   }
 }
 
-// The caller's stop key arrives while the second line goes out.
-class StopMidwayPort : public test_support::FakePort {
+// The display's work takes time: every block sent costs a millisecond of the test clock. Once
+// `key_after` bytes have gone out, a key reaches the door from the caller or the sysop.
+class WorkingPort : public test_support::FakePort {
  public:
+  WorkingPort(test_support::FakeClock& clock, size_t key_after, std::function<void()> type_key)
+      : clock_(clock), key_after_(key_after), type_key_(std::move(type_key)) {}
   void PortSend(std::string_view text) override {
     FakePort::PortSend(text);
-    if (text == "2") Receive("s");
+    clock_.Advance(1);
+    sent_ += text.size();
+    if (type_key_ && sent_ >= key_after_) std::exchange(type_key_, nullptr)();
   }
+
+ private:
+  test_support::FakeClock& clock_;
+  size_t key_after_;
+  std::function<void()> type_key_;
+  size_t sent_ = 0;
 };
 
-TEST_F(ShowFileTest, StopKeyArrivingMidwayStopsBeforeTheNextByte) {
-  StopMidwayPort stopping;
-  StartSession(Line::kRemote, false);
-  door::InstallPort(&stopping);
-  WriteBytes("screen.asc", "1\r\n2\r\n3\r\n");
-  door::ShowFile("screen", true);
-  EXPECT_EQ(stopping.Sent(), "1\r\n2" + std::string(kGreyOnBlack));
-  door::InstallPort(&port);
+// A stop key that reaches the door while the screen goes out stops it within the bytes between two
+// key checks, and nothing after the stop is sent.
+TEST_F(ShowFileTest, StopKeyArrivingMidwayStopsWithinTheBytesBetweenKeyChecks) {
+  // As in the door: writes do not read the keyboard, only the key checks do.
+  test_support::TestConsole door_console(
+      platform::ConsoleOptions{.ctrl_break_ends_program = false});
+  const std::string screen = NumberedLines(1, 4000);
+  for (const size_t key_after : {size_t{1}, size_t{5000}, size_t{33333}}) {
+    for (const bool from_caller : {true, false}) {
+      const std::string label = std::to_string(key_after) + (from_caller ? " caller" : " sysop");
+      WorkingPort working(clock, key_after, [&] {
+        if (from_caller) {
+          working.Receive("s");
+        } else {
+          door_console.Keys().AddAt(clock.MonotonicMs(), " ");
+        }
+      });
+      StartSession(Line::kRemote, true);
+      door::InstallPort(&working);
+      WriteBytes("screen.asc", screen);
+      door::ShowFile("screen", false);
+      const std::string sent = working.Sent();
+      ASSERT_TRUE(sent.ends_with(kGreyOnBlack)) << label;
+      const size_t shown = sent.size() - kGreyOnBlack.size();
+      EXPECT_EQ(sent.substr(0, shown), screen.substr(0, shown)) << label;
+      EXPECT_GE(shown, key_after) << label;
+      EXPECT_LE(shown, key_after + door::kBytesBetweenKeyChecks) << label;
+      EXPECT_EQ(working.BytesLeft(), 0u) << label;
+      EXPECT_FALSE(door_console.GetKeyboard().KeyKnown()) << label;
+      door::InstallPort(&port);
+    }
+  }
+}
+
+// The key checks before the bytes answer from what the door knows: the line and the keyboard are
+// asked once while the clock stands still, however long the screen.
+TEST_F(ShowFileTest, KeyChecksAskTheLineOncePerMillisecondNotPerByte) {
+  StartSession(Line::kRemote, true);
+  const std::string screen = NumberedLines(1, 9000);
+  WriteBytes("screen.asc", screen);
+  door::ShowFile("screen", false);
+  EXPECT_EQ(port.Sent(), screen + std::string(kGreyOnBlack));
+  EXPECT_EQ(port.Count("PortCharReady"), 1);
+  // Runs of the most bytes between key checks; besides, one cut where the file's next block is
+  // read, the last one, and the two colour sequences at the end.
+  EXPECT_LE(port.Count("PortSend"),
+            static_cast<int>(screen.size() / door::kBytesBetweenKeyChecks) + 4);
 }
 
 TEST_F(ShowFileTest, LocalCursorKeyLeavesItsScanCodeForTheNextRead) {

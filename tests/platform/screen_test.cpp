@@ -314,6 +314,56 @@ TEST(ScreenWriteDirect, RowsOffTheScreenWriteNothing) {
   }
 }
 
+// Every byte value, in runs of every length across the eight-byte words that runs are searched
+// in, with many scrolls: a whole write leaves what byte-by-byte writes leave, in every window.
+TEST(ScreenRuns, LongTextsWriteAsByteByByteInEveryWindow) {
+  std::string text;
+  for (int k = 0; text.size() < 20000; ++k) {
+    text.append(static_cast<size_t>(k % 23), static_cast<char>('a' + k % 26));
+    text += static_cast<char>(k * 37 % 256);  // a control, a high byte, anything
+    if (k % 7 == 0) text += "\r\n";
+  }
+  struct Window {
+    int left, top, right, bottom;
+  } windows[] = {{1, 1, 80, 24}, {3, 2, 7, 4}, {1, 5, 80, 12}, {1, 25, 80, 25}, {2, 1, 80, 25}};
+  for (const Window& w : windows) {
+    SCOPED_TRACE(testing::Message() << w.left << "," << w.top << "-" << w.right << "," << w.bottom);
+    Screen whole;
+    whole.SetWindow(w.left, w.top, w.right, w.bottom);
+    Screen by_byte = whole;
+    whole.Write(text);
+    for (char byte : text) by_byte.Write(byte);
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      for (int column = 1; column <= Screen::kColumns; ++column) {
+        ASSERT_EQ(whole.At(column, row), by_byte.At(column, row)) << column << "," << row;
+      }
+    }
+    EXPECT_EQ(whole.AbsoluteCursorColumn(), by_byte.AbsoluteCursorColumn());
+    EXPECT_EQ(whole.AbsoluteCursorRow(), by_byte.AbsoluteCursorRow());
+    EXPECT_EQ(whole.TakeBells(), by_byte.TakeBells());
+  }
+}
+
+TEST(ScreenRuns, WriteUntilStopsBeforeTheFirstStopAndWritesTheRestAsWrite) {
+  shared::ByteSet stops{};
+  stops[0x1B] = stops['\t'] = true;
+  const std::string text = "one\r\ntwo\x01\x07three\x1b[1mfour\tfive";
+  Screen until;
+  Screen write = until;
+  EXPECT_EQ(until.WriteUntil(text, stops), text.find('\x1b'));
+  write.Write(text.substr(0, text.find('\x1b')));
+  EXPECT_EQ(until.WriteUntil(text.substr(text.find('m') + 1), stops), 4u);
+  write.Write("four");
+  EXPECT_EQ(until.WriteUntil("", stops), 0u);
+  for (int row = 1; row <= 3; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      ASSERT_EQ(until.At(column, row), write.At(column, row)) << column << "," << row;
+    }
+  }
+  EXPECT_EQ(until.CursorColumn(), write.CursorColumn());
+  EXPECT_EQ(until.TakeBells(), 1);
+}
+
 TEST(ScreenBells, TakeBellsCountsAndResets) {
   Screen screen;
   screen.Write("\a\ax\a");

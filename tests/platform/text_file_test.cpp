@@ -121,6 +121,18 @@ TEST(TextReaderTest, BlocksGiveEveryByteAndMixWithCharacters) {
     EXPECT_TRUE(read == bytes) << "the bytes differ";
     EXPECT_EQ(reader.ReadBlock(block.data(), block.size()), 0u);
     EXPECT_EQ(reader.ReadChar(), kCtrlZ);
+
+    // The same straight from the reader's buffer.
+    ASSERT_EQ(reader.Open(dir.File("t.bin")), kNoError);
+    read.assign(1, reader.ReadChar());
+    EXPECT_TRUE(reader.ReadBuffered(0).empty());
+    for (std::string_view got; !(got = reader.ReadBuffered(block_size)).empty();) {
+      ASSERT_LE(got.size(), block_size);
+      read.append(got);
+      if (read.size() < bytes.size()) read.push_back(reader.ReadChar());
+    }
+    EXPECT_TRUE(read == bytes) << "the bytes differ";
+    EXPECT_EQ(reader.ReadChar(), kCtrlZ);
   }
 }
 
