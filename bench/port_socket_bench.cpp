@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "bench/support/socket_caller.h"
-#include "door/line_port.h"
-#include "door/port_address.h"
+#include "door/line/line_port.h"
+#include "door/line/port_address.h"
 #include "platform/descriptor_io.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "door/utf8_decoder.h"
-#include "door/utf8_encoder.h"
+#include "door/line/utf8_decoder.h"
+#include "door/line/utf8_encoder.h"
 #include "platform/cp437.h"
 
 namespace {

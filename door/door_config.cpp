@@ -5,7 +5,7 @@
 
 #include "door/door_session.h"
 #include "door/door_text.h"
-#include "door/port_address.h"
+#include "door/line/port_address.h"
 #include "door/start_error.h"
 #include "platform/command_line.h"
 #include "platform/console.h"

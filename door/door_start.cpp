@@ -8,9 +8,11 @@
 #include "door/monitor/node_monitor.h"
 #include "door/output_writer.h"
 #include "door/port.h"
+#include "door/prompt_widgets.h"
 #include "door/session_port.h"
 #include "door/start_error.h"
 #include "door/status_line.h"
+#include "door/sysop_chat.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
@@ -26,6 +28,10 @@ bool port_opened = false;
 }  // namespace
 
 void DoorLoadInit() {
+  // The parts of the runtime that the writer and the key input reach through hooks, so that
+  // neither depends on what is built on it.
+  SetAutoPausePrompt(PausePrompt);
+  SetKeyInputParts({.draw_status_line = DrawStatusLine, .sysop_chat = SysopChat});
   Session = DoorSession{};
   port_opened = false;
   Session.PortNumber = 1;

@@ -10,8 +10,6 @@
 #include "door/door_session.h"
 #include "door/output_writer.h"
 #include "door/port.h"
-#include "door/status_line.h"
-#include "door/sysop_chat.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
@@ -49,6 +47,13 @@ std::vector<platform::InputSource*> SourcesWithCompanion(
 
 void ServeCompanion() {
   if (wait_companion != nullptr) wait_companion->Woken();
+}
+
+// The parts built on key input, as installed.
+KeyInputParts parts;
+
+void DrawStatusLineNow() {
+  if (parts.draw_status_line != nullptr) parts.draw_status_line();
 }
 
 // When the status line is next due, on the current clock's monotonic time.
@@ -100,7 +105,7 @@ std::optional<char> ChatHotKey(uint8_t scan_code) {
     return static_cast<char>(scan_code);
   }
   Session.InChat = true;
-  SysopChat();
+  if (parts.sysop_chat != nullptr) parts.sysop_chat();
   Session.InChat = false;
   return std::nullopt;  // the chat returns nothing to the door: the wait goes on
 }
@@ -150,7 +155,7 @@ std::optional<char> TakeKey() {
 }
 
 void RenewStatusLine(uint64_t now_ms) {
-  if (Session.StatusLineOn) DrawStatusLine();
+  if (Session.StatusLineOn) DrawStatusLineNow();
   Session.KeyPollCount = 0;
   next_renewal_ms = now_ms + kRenewalIntervalMs;
 }
@@ -237,8 +242,12 @@ void SetWaitCompanion(WaitCompanion* companion) {
   wait_companion = companion;
 }
 
+void SetKeyInputParts(const KeyInputParts& installed) {
+  parts = installed;
+}
+
 bool KeyWaiting() {
-  if (Session.StatusLineOn) DrawStatusLine();
+  if (Session.StatusLineOn) DrawStatusLineNow();
   const bool waiting = KeyWaitingRaw();
   if (!waiting) CheckIdle();
   return waiting;

@@ -29,6 +29,15 @@ class WaitCompanion {
 // The companion of every wait from now on; nullptr for none.
 void SetWaitCompanion(WaitCompanion* companion);
 
+// What key input leaves to the parts of the runtime built on it: the status line's renewal (with
+// the time limit) and the sysop chat that Alt-C opens. The load-time initialisation installs the
+// runtime's own (DrawStatusLine, SysopChat); a part left empty does nothing.
+struct KeyInputParts {
+  void (*draw_status_line)() = nullptr;
+  void (*sysop_chat)() = nullptr;
+};
+void SetKeyInputParts(const KeyInputParts& parts);
+
 // Waits for one key from either side, the sysop's first when both have one. A local extended key
 // comes as 0 now and its scan code at the next call (which returns at once). Ends the door on
 // carrier loss and on SIGHUP (exit code 0), on SIGTERM (exit code 0, without the hang-up line), on

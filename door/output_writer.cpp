@@ -9,7 +9,6 @@
 #include "door/door_session.h"
 #include "door/local_ansi.h"
 #include "door/port.h"
-#include "door/prompt_widgets.h"
 #include "platform/console.h"
 #include "shared/number_text.h"
 #include "shared/text_to_number.h"
@@ -17,6 +16,8 @@
 namespace door {
 
 namespace {
+
+void (*auto_pause_prompt)() = nullptr;
 
 constexpr std::string_view kCallerLineEnd = "\r\n";
 // The emulation takes LF before CR: the same place, reached the other way round.
@@ -50,6 +51,10 @@ void ToLocal(std::string_view bytes, std::string_view line_end_for_emulation = {
 
 }  // namespace
 
+void SetAutoPausePrompt(void (*pause_prompt)()) {
+  auto_pause_prompt = pause_prompt;
+}
+
 void SendRaw(std::string_view text) {
   ToCaller(text);
   ToLocal(text);
@@ -82,7 +87,7 @@ void SendLine(std::string_view text) {
   ++Session.LineCount;
   // Equality on purpose: a count that a cursor move put beyond 24 never pauses.
   if (Session.LineCount == kPauseLine) {
-    if (Session.AutoPause) PausePrompt();
+    if (Session.AutoPause && auto_pause_prompt != nullptr) auto_pause_prompt();
     Session.LineCount = 1;
   }
 }

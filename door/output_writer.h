@@ -14,6 +14,10 @@
 
 namespace door {
 
+// What SendLine runs every 23 lines while AutoPause is on: the pause prompt, which the load-time
+// initialisation installs (PausePrompt); nullptr for none.
+void SetAutoPausePrompt(void (*pause_prompt)());
+
 // The text to both sides unchanged: no line end, not counted.
 void SendRaw(std::string_view text);
 // SendRaw of each byte of the text in turn, in one write to each side: the caller gets the same

@@ -5,8 +5,8 @@
 // there as a FOSSIL driver's did (data waiting in bit 0, carrier in bit 7, a character read).
 #pragma once
 
-#include "door/line_port.h"
-#include "door/port_address.h"
+#include "door/line/line_port.h"
+#include "door/line/port_address.h"
 #include "platform/console.h"
 
 namespace door {

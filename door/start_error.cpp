@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "door/port_address.h"
+#include "door/line/port_address.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/program_exit.h"

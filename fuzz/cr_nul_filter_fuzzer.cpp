@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "door/cr_nul_filter.h"
+#include "door/line/cr_nul_filter.h"
 #include "fuzz/byte_reads.h"
 #include "fuzz/fuzz_support.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "door/port_address.h"
+#include "door/line/port_address.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

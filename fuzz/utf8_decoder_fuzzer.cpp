@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "door/utf8_decoder.h"
+#include "door/line/utf8_decoder.h"
 #include "fuzz/byte_reads.h"
 #include "fuzz/fuzz_support.h"
 

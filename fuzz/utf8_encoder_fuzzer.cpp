@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "door/utf8_encoder.h"
+#include "door/line/utf8_encoder.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "door/cr_nul_filter.h"
+#include "door/line/cr_nul_filter.h"
 
 #include <gtest/gtest.h>
 

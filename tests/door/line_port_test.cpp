@@ -1,4 +1,4 @@
-#include "door/line_port.h"
+#include "door/line/line_port.h"
 
 #include <gtest/gtest.h>
 #include <linux/sockios.h>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "door/port_address.h"
+#include "door/line/port_address.h"
 #include "platform/handed_line.h"
 #include "tests/door/caller_ends.h"
 

@@ -1,4 +1,4 @@
-#include "door/port_address.h"
+#include "door/line/port_address.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

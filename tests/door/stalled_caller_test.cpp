@@ -10,9 +10,9 @@
 
 #include "door/door_session.h"
 #include "door/key_input.h"
-#include "door/line_port.h"
+#include "door/line/line_port.h"
+#include "door/line/port_address.h"
 #include "door/output_writer.h"
-#include "door/port_address.h"
 #include "door/status_line.h"
 #include "tests/door/caller_ends.h"
 #include "tests/door/scripted_door_session.h"

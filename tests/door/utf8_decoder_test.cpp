@@ -1,10 +1,10 @@
-#include "door/utf8_decoder.h"
+#include "door/line/utf8_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "door/utf8_encoder.h"
+#include "door/line/utf8_encoder.h"
 #include "platform/cp437.h"
 #include "tests/door/chunkings.h"
 

@@ -1,4 +1,4 @@
-#include "door/utf8_encoder.h"
+#include "door/line/utf8_encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "door/key_input.h"
-#include "door/line_port.h"
+#include "door/line/line_port.h"
+#include "door/line/port_address.h"
 #include "door/monitor/monitor_service.h"
 #include "door/output_writer.h"
-#include "door/port_address.h"
 #include "door/status_line.h"
 #include "platform/program_exit.h"
 #include "tests/door/caller_ends.h"

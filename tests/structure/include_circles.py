@@ -5,7 +5,7 @@ A module is the .h and .cpp of one name in a folder (door/key_input.h and door/k
 module A uses module B when a file of A includes "folder/B.h". Dependencies between the files of
 one folder must run one way: every circle found is printed, and the exit code is 1.
 
-Usage: include_circles.py SOURCE_DIR FOLDER...
+Usage: include_circles.py SOURCE_DIR FOLDER...   (each folder and every folder below it)
 """
 import os
 import re
@@ -78,9 +78,13 @@ def main(arguments):
     if len(arguments) < 3:
         print(__doc__)
         return 2
-    source_dir, folders = arguments[1], arguments[2:]
+    source_dir = arguments[1]
+    folders = []
+    for root in arguments[2:]:
+        for path, _, _ in os.walk(os.path.join(source_dir, root)):
+            folders.append(os.path.relpath(path, source_dir))
     faults = 0
-    for folder in folders:
+    for folder in sorted(folders):
         folder_path = os.path.join(source_dir, folder)
         modules = modules_of(folder_path)
         graph = uses(source_dir, folder, modules)

@@ -19,12 +19,12 @@
 #include <optional>
 #include <string>
 
-#include "door/cr_nul_filter.h"
+#include "door/line/cr_nul_filter.h"
+#include "door/line/port_address.h"
+#include "door/line/telnet_filter.h"
+#include "door/line/utf8_decoder.h"
+#include "door/line/utf8_encoder.h"
 #include "door/port.h"
-#include "door/port_address.h"
-#include "door/telnet_filter.h"
-#include "door/utf8_decoder.h"
-#include "door/utf8_encoder.h"
 #include "platform/caller_line.h"
 
 namespace door {

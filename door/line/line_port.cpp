@@ -1,4 +1,4 @@
-#include "door/line_port.h"
+#include "door/line/line_port.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "door/telnet_filter.h"
+#include "door/line/telnet_filter.h"
 
 namespace door {
 

@@ -1,4 +1,4 @@
-#include "door/utf8_decoder.h"
+#include "door/line/utf8_decoder.h"
 
 #include <array>
 #include <optional>
