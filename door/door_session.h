@@ -1,5 +1,8 @@
 // The one global record of a door session: every field the runtime and the door program share,
-// from program load to program end, in declaration order.
+// from program load to program end, in declaration order. What one part keeps for itself lives in
+// that part: the emulation's state in the local ANSI emulation, the session's start and the start
+// of the current wait (both on the monotonic clock) in the status line and the key input; no
+// multitasker is looked for.
 //
 // The record starts zero-filled (every number 0, every flag false, every text empty); DoorLoadInit
 // (door/door_start.h) gives it its load values, DoorStart its start values.
@@ -42,16 +45,11 @@ struct DoorSession {
   bool KeyFromRemote = false;
   bool ChatAllowed = false;
   int16_t IdleMinutes = 0;
-  bool WinOs2Present = false;
-  bool DesqviewPresent = false;
   bool ChatEndRequest = false;
   int16_t LineCount = 0;
   int16_t MinutesAllowed = 0;
   platform::ExitProcedure PreviousExitHandler = nullptr;
   bool StatusRedraw = false;
-  uint16_t StartHour = 0;
-  uint16_t StartMinute = 0;
-  uint16_t StartSecond = 0;
   bool InChat = false;
   bool TimeLimitOn = false;
   bool HungUp = false;
@@ -64,17 +62,6 @@ struct DoorSession {
   std::string NumberText;
   char PendingKey = '\0';
   bool KeyPending = false;
-  int32_t LastActivity = 0;
-  std::string AnsiParams;
-  bool AnsiEscape = false;
-  bool AnsiInCsi = false;
-  bool AnsiBold = false;
-  int16_t AnsiParam[4] = {0, 0, 0, 0};
-  uint8_t AnsiSavedColumn = 0;
-  uint8_t AnsiSavedRow = 0;
-  uint8_t AnsiFore = 0;
-  uint8_t AnsiBack = 0;
-  uint8_t AnsiSavedAttr = 0;
   int16_t KeyPollCount = 0;
 
   // Beyond the DOS door, for the BBSes of today: what the command line and the drop file say

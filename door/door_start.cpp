@@ -35,12 +35,10 @@ void DoorLoadInit() {
   Session = DoorSession{};
   port_opened = false;
   Session.PortNumber = 1;
-  // No multitasker is ever found: every wait of the door sleeps in the platform's wait, so there
-  // is no time slice to give back (WinOs2Present and DesqviewPresent stay false).
-  Session.AnsiFore = 15;
-  Session.AnsiBack = 0;
+  // No multitasker is looked for: every wait of the door sleeps in the platform's wait, so there
+  // is no time slice to give back.
+  LocalEmulation() = LocalAnsi{};  // white on black
   platform::TheScreen().SetAttribute(0x0F);
-  Session.AnsiBold = false;
   Session.StatusLineOn = true;
   Session.StatusFore = 14;
   Session.StatusBack = 5;

@@ -275,9 +275,7 @@ void CheckIdle() {
 }
 
 void MarkActivity() {
-  platform::Clock& clock = platform::CurrentClock();
-  Session.LastActivity = clock.Now().SecondsOfDay();
-  activity_mark_ms = clock.MonotonicMs();
+  activity_mark_ms = platform::CurrentClock().MonotonicMs();
 }
 
 int32_t IdleSeconds() {

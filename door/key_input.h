@@ -68,8 +68,7 @@ void WaitForTransmitRoom();
 // Ends the door with exit code 0 and the "No activity" line once the current wait has lasted
 // IdleMinutes.
 void CheckIdle();
-// The current wait begins now: LastActivity := seconds since midnight, and the idle time counts
-// from here.
+// The current wait begins now: the idle time counts from here.
 void MarkActivity();
 // Seconds since the current wait began, as elapsed: midnight and changes of the time of day do
 // not count.

@@ -71,14 +71,6 @@ size_t RunLength(std::string_view text, const shared::ByteSet& stoppers) {
   return length;
 }
 
-// Where the answers of the LocalAnsiWrite under way go, when its writer wants them, and how many
-// of its bytes the step that may answer ends after.
-struct AnswersWanted {
-  std::vector<AnsiAnswer>* list = nullptr;
-  size_t after = 0;
-};
-AnswersWanted answers_wanted;
-
 platform::Screen& Local() {
   return platform::TheScreen();
 }
@@ -97,20 +89,8 @@ int32_t Number(std::string_view text) {
 }
 
 // A count parameter: below 1 it counts as 1.
-int32_t Count(std::string_view text) {
-  return std::clamp<int32_t>(Number(text), 1, kMaxMove);
-}
-
-// A pair of numbers split at the first ";"; without a ";" the whole text is the first and the
-// second is `second_default`.
-struct NumberPair {
-  int32_t first;
-  int32_t second;
-};
-NumberPair Pair(std::string_view text, int32_t second_default) {
-  size_t semicolon = text.find(';');
-  if (semicolon == std::string_view::npos) return {Number(text), second_default};
-  return {Number(text.substr(0, semicolon)), Number(text.substr(semicolon + 1))};
+int32_t Count(const AnsiParameters& parameters) {
+  return std::clamp<int32_t>(parameters.Whole(), 1, kMaxMove);
 }
 
 void MoveBy(int32_t columns, int32_t rows) {
@@ -125,212 +105,189 @@ void BlankCells(int row, int first, int last) {
   screen.WriteDirect(first, row, std::string(last - first + 1, ' '), screen.Attribute());
 }
 
-void EndSequence() {
-  Session.AnsiEscape = false;
-  Session.AnsiInCsi = false;
-  Session.AnsiParams.clear();
+}  // namespace
+
+AnsiParameters::AnsiParameters(std::string_view text) {
+  while (true) {
+    const size_t semicolon = text.find(';');
+    values_[count_++] = Number(text.substr(0, semicolon));
+    if (semicolon == std::string_view::npos || count_ == kMaxCount) return;
+    text.remove_prefix(semicolon + 1);
+  }
 }
 
-// --- Two-character escape commands (ESC and one byte) -------------------------------------------
+// The commands of the emulation, as the dispatch tables call them.
+struct AnsiCommands {
+  // --- Two-character escape commands (ESC and one byte) ------------------------------------------
 
-void SaveCursorAndAttribute() {
-  platform::Screen& screen = Local();
-  Session.AnsiSavedColumn = static_cast<uint8_t>(screen.CursorColumn());
-  Session.AnsiSavedRow = static_cast<uint8_t>(screen.CursorRow());
-  Session.AnsiSavedAttr = screen.Attribute();
-}
+  static void SaveCursorAndAttribute(LocalAnsi& ansi) {
+    platform::Screen& screen = Local();
+    ansi.saved_column_ = static_cast<uint8_t>(screen.CursorColumn());
+    ansi.saved_row_ = static_cast<uint8_t>(screen.CursorRow());
+    ansi.saved_attribute_ = screen.Attribute();
+  }
 
-void RestoreCursorAndAttribute() {
-  platform::Screen& screen = Local();
-  screen.MoveCursor(Session.AnsiSavedColumn, Session.AnsiSavedRow);
-  screen.SetAttribute(Session.AnsiSavedAttr);
-}
+  static void RestoreCursorAndAttribute(LocalAnsi& ansi) {
+    platform::Screen& screen = Local();
+    screen.MoveCursor(ansi.saved_column_, ansi.saved_row_);
+    screen.SetAttribute(ansi.saved_attribute_);
+  }
+
+  // --- Control sequences (ESC "[", parameters, final letter) -------------------------------------
+
+  static void CursorPosition(LocalAnsi&, const AnsiParameters& parameters) {
+    const int32_t row = std::max<int32_t>(parameters.Param(0, 0), 1);
+    const int32_t column = std::max<int32_t>(parameters.SecondOfPair(1), 1);
+    if (column > platform::Screen::kColumns || row > platform::Screen::kRows) return;
+    Local().MoveCursor(column, row);
+  }
+
+  // 0: from the cursor to the end of the window; 1: from the window's start to the cursor; 2: the
+  // whole window, the cursor to its top left. The cells take the current attribute and the window
+  // stays as it is.
+  static void EraseInDisplay(LocalAnsi&, const AnsiParameters& parameters) {
+    platform::Screen& screen = Local();
+    const int left = screen.WindowLeft();
+    const int right = screen.WindowRight();
+    const int row = screen.AbsoluteCursorRow();
+    switch (parameters.Whole()) {
+      case 0:
+        screen.ClearToEndOfLine();
+        for (int below = row + 1; below <= screen.WindowBottom(); ++below) {
+          BlankCells(below, left, right);
+        }
+        break;
+      case 1:
+        for (int above = screen.WindowTop(); above < row; ++above) BlankCells(above, left, right);
+        BlankCells(row, left, screen.AbsoluteCursorColumn());
+        break;
+      case 2:
+        screen.ClearWindow();
+        break;
+      default:
+        break;
+    }
+  }
+
+  // One rendition value on the emulation's colour state. The bright bit stays in the foreground:
+  // a 2 alone does not darken the colour, the next colour does.
+  static void ApplyRendition(LocalAnsi& ansi, int value) {
+    switch (value) {
+      case 0:
+        ansi.bold_ = false;
+        ansi.back_ = 0;
+        ansi.fore_ = 7;
+        break;
+      case 1:
+        ansi.bold_ = true;
+        break;
+      case 2:
+        ansi.bold_ = false;
+        break;
+      case 4:
+        ansi.fore_ = 1;
+        ansi.bold_ = false;
+        break;
+      case 7:
+        ansi.back_ = 7;
+        if (ansi.fore_ == 7) ansi.fore_ = 0;
+        break;
+      default:
+        if (value >= 30 && value <= 37) ansi.fore_ = kDosColourOfAnsiDigit[value - 30];
+        if (value >= 40 && value <= 47) ansi.back_ = kDosColourOfAnsiDigit[value - 40];
+        break;
+    }
+    if (ansi.bold_) ansi.fore_ |= 8;
+  }
+
+  // Every parameter acts, in order, as a 16-bit value (larger ones are cut to the nearest); an
+  // empty parameter, or none at all, is 0. Each value sets the local colours from the
+  // emulation's; as nothing is drawn in between, the colours after the last value are set once.
+  static void SelectGraphicRendition(LocalAnsi& ansi, const AnsiParameters& parameters) {
+    for (size_t i = 0; i < parameters.Count(); ++i) {
+      ApplyRendition(ansi, std::clamp<int32_t>(parameters.Param(i, 0), INT16_MIN, INT16_MAX));
+    }
+    platform::Screen& screen = Local();
+    screen.SetForeground(ansi.fore_ & 0x0F);
+    screen.SetBackground(ansi.back_ & 0x07);
+  }
+
+  // The answer to a cursor position query goes to the caller only; there is none in a local
+  // session.
+  static void DeviceStatusReport(LocalAnsi& ansi, const AnsiParameters&) {
+    if (Session.LocalMode) return;
+    platform::Screen& screen = Local();
+    std::string report = "\x1b[" + shared::IntToText(static_cast<int16_t>(screen.CursorRow())) +
+                         ";" + shared::IntToText(static_cast<int16_t>(screen.CursorColumn())) + "R";
+    if (ansi.answers_ != nullptr) {
+      ansi.answers_->push_back(AnsiAnswer{ansi.answer_after_, std::move(report)});
+    } else {
+      ThePort().PortSend(report);
+    }
+  }
+
+  // The region (top and bottom screen rows) becomes the text window, within the rows above the
+  // status line; a missing or out-of-range bottom is the last of those rows, so ESC "[r" gives
+  // the session's whole text area back. A region of fewer than two rows is ignored.
+  static void SetScrollingRegion(LocalAnsi&, const AnsiParameters& parameters) {
+    const int32_t top = std::max<int32_t>(parameters.Param(0, 0), kFirstTextRow);
+    int32_t bottom = parameters.SecondOfPair(0);
+    if (bottom < kFirstTextRow || bottom > kLastTextRow) bottom = kLastTextRow;
+    if (top >= bottom) return;
+    Local().SetWindow(1, top, platform::Screen::kColumns, bottom);
+  }
+
+  static void SaveCursor(LocalAnsi& ansi, const AnsiParameters&) {
+    platform::Screen& screen = Local();
+    ansi.saved_column_ = static_cast<uint8_t>(screen.CursorColumn());
+    ansi.saved_row_ = static_cast<uint8_t>(screen.CursorRow());
+  }
+
+  static void RestoreCursor(LocalAnsi& ansi, const AnsiParameters&) {
+    Local().MoveCursor(ansi.saved_column_, ansi.saved_row_);
+  }
+};
+
+namespace {
 
 struct EscapeCommand {
   char letter;
-  void (*run)();
+  void (*run)(LocalAnsi& ansi);
 };
 
 constexpr EscapeCommand kEscapeCommands[] = {
-    {'A', [] { MoveBy(0, -1); }},
-    {'B', [] { MoveBy(0, 1); }},
-    {'C', [] { MoveBy(1, 0); }},
-    {'H', [] { Local().MoveCursor(1, 1); }},
-    {'K', [] { Local().ClearToEndOfLine(); }},
-    {'7', SaveCursorAndAttribute},
-    {'8', RestoreCursorAndAttribute},
+    {'A', [](LocalAnsi&) { MoveBy(0, -1); }},
+    {'B', [](LocalAnsi&) { MoveBy(0, 1); }},
+    {'C', [](LocalAnsi&) { MoveBy(1, 0); }},
+    {'H', [](LocalAnsi&) { Local().MoveCursor(1, 1); }},
+    {'K', [](LocalAnsi&) { Local().ClearToEndOfLine(); }},
+    {'7', AnsiCommands::SaveCursorAndAttribute},
+    {'8', AnsiCommands::RestoreCursorAndAttribute},
 };
 
-// --- Control sequences (ESC "[", parameters, final letter) --------------------------------------
-
-void CursorPosition(std::string_view parameters) {
-  NumberPair position = Pair(parameters, 1);
-  int32_t row = std::max<int32_t>(position.first, 1);
-  int32_t column = std::max<int32_t>(position.second, 1);
-  if (column > platform::Screen::kColumns || row > platform::Screen::kRows) return;
-  Local().MoveCursor(column, row);
-}
-
-// 0: from the cursor to the end of the window; 1: from the window's start to the cursor; 2: the
-// whole window, the cursor to its top left. The cells take the current attribute and the window
-// stays as it is.
-void EraseInDisplay(std::string_view parameters) {
-  platform::Screen& screen = Local();
-  const int left = screen.WindowLeft();
-  const int right = screen.WindowRight();
-  const int row = screen.AbsoluteCursorRow();
-  switch (Number(parameters)) {
-    case 0:
-      screen.ClearToEndOfLine();
-      for (int below = row + 1; below <= screen.WindowBottom(); ++below) {
-        BlankCells(below, left, right);
-      }
-      break;
-    case 1:
-      for (int above = screen.WindowTop(); above < row; ++above) BlankCells(above, left, right);
-      BlankCells(row, left, screen.AbsoluteCursorColumn());
-      break;
-    case 2:
-      screen.ClearWindow();
-      break;
-    default:
-      break;
-  }
-}
-
-// One rendition value on the emulation's colour state.
-struct Rendition {
-  int first, last;
-  void (*apply)(int value);
-};
-
-constexpr Rendition kRenditions[] = {
-    {0, 0,
-     [](int) {
-       Session.AnsiBold = false;
-       Session.AnsiBack = 0;
-       Session.AnsiFore = 7;
-     }},
-    {1, 1, [](int) { Session.AnsiBold = true; }},
-    {2, 2, [](int) { Session.AnsiBold = false; }},
-    {4, 4,
-     [](int) {
-       Session.AnsiFore = 1;
-       Session.AnsiBold = false;
-     }},
-    {7, 7,
-     [](int) {
-       Session.AnsiBack = 7;
-       if (Session.AnsiFore == 7) Session.AnsiFore = 0;
-     }},
-    {30, 37, [](int value) { Session.AnsiFore = kDosColourOfAnsiDigit[value - 30]; }},
-    {40, 47, [](int value) { Session.AnsiBack = kDosColourOfAnsiDigit[value - 40]; }},
-};
-
-// The renditions by value, for the values that have one.
-constexpr int kRenditionValues = 48;
-constexpr std::array<void (*)(int), kRenditionValues> BuildRenditionsByValue() {
-  std::array<void (*)(int), kRenditionValues> by_value{};
-  for (const Rendition& rendition : kRenditions) {
-    for (int value = rendition.first; value <= rendition.last; ++value) {
-      by_value[value] = rendition.apply;
-    }
-  }
-  return by_value;
-}
-constexpr std::array<void (*)(int), kRenditionValues> kRenditionsByValue = BuildRenditionsByValue();
-
-void ApplyRendition(int value) {
-  if (value >= 0 && value < kRenditionValues && kRenditionsByValue[value] != nullptr) {
-    kRenditionsByValue[value](value);
-  }
-  // The bright bit stays in AnsiFore: a 2 alone does not darken the colour, the next colour does.
-  if (Session.AnsiBold) Session.AnsiFore |= 8;
-}
-
-// The parameters go through the four AnsiParam slots, four at a time, and act in order; an empty
-// parameter (or none at all) is 0. Each value sets the local colours from the emulation's; as
-// nothing is drawn in between, the colours after the last value are set once.
-void SelectGraphicRendition(std::string_view parameters) {
-  constexpr int kSlots = sizeof(Session.AnsiParam) / sizeof(Session.AnsiParam[0]);
-  bool more = true;
-  while (more) {
-    std::fill(std::begin(Session.AnsiParam), std::end(Session.AnsiParam), 0);
-    int count = 0;
-    while (more && count < kSlots) {
-      size_t semicolon = 0;
-      while (semicolon < parameters.size() && parameters[semicolon] != ';') ++semicolon;
-      more = semicolon < parameters.size();
-      int32_t value = Number(parameters.substr(0, semicolon));
-      Session.AnsiParam[count++] =
-          static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
-      if (more) parameters.remove_prefix(semicolon + 1);
-    }
-    for (int k = 0; k < count; ++k) ApplyRendition(Session.AnsiParam[k]);
-  }
-  platform::Screen& screen = Local();
-  screen.SetForeground(Session.AnsiFore & 0x0F);
-  screen.SetBackground(Session.AnsiBack & 0x07);
-}
-
-// The answer to a cursor position query goes to the caller only; there is none in a local
-// session.
-void DeviceStatusReport(std::string_view) {
-  if (Session.LocalMode) return;
-  platform::Screen& screen = Local();
-  std::string report = "\x1b[" + shared::IntToText(static_cast<int16_t>(screen.CursorRow())) + ";" +
-                       shared::IntToText(static_cast<int16_t>(screen.CursorColumn())) + "R";
-  if (answers_wanted.list != nullptr) {
-    answers_wanted.list->push_back(AnsiAnswer{answers_wanted.after, std::move(report)});
-  } else {
-    ThePort().PortSend(report);
-  }
-}
-
-// The region (top and bottom screen rows) becomes the text window, within the rows above the
-// status line; a missing or out-of-range bottom is the last of those rows, so ESC "[r" gives the
-// session's whole text area back. A region of fewer than two rows is ignored.
-void SetScrollingRegion(std::string_view parameters) {
-  NumberPair region = Pair(parameters, 0);
-  int32_t top = std::max<int32_t>(region.first, kFirstTextRow);
-  int32_t bottom = region.second;
-  if (bottom < kFirstTextRow || bottom > kLastTextRow) bottom = kLastTextRow;
-  if (top >= bottom) return;
-  Local().SetWindow(1, top, platform::Screen::kColumns, bottom);
-}
-
-void SaveCursor(std::string_view) {
-  platform::Screen& screen = Local();
-  Session.AnsiSavedColumn = static_cast<uint8_t>(screen.CursorColumn());
-  Session.AnsiSavedRow = static_cast<uint8_t>(screen.CursorRow());
-}
-
-void RestoreCursor(std::string_view) {
-  Local().MoveCursor(Session.AnsiSavedColumn, Session.AnsiSavedRow);
-}
+using SequenceAction = void (*)(LocalAnsi& ansi, const AnsiParameters& parameters);
 
 struct ControlSequence {
   char letter;
-  void (*run)(std::string_view parameters);
+  SequenceAction run;
 };
 
 constexpr ControlSequence kControlSequences[] = {
-    {'A', [](std::string_view p) { MoveBy(0, -Count(p)); }},
-    {'B', [](std::string_view p) { MoveBy(0, Count(p)); }},
-    {'C', [](std::string_view p) { MoveBy(Count(p), 0); }},
-    {'D', [](std::string_view p) { MoveBy(-Count(p), 0); }},
-    {'H', CursorPosition},
-    {'f', CursorPosition},
-    {'J', EraseInDisplay},
-    {'K', [](std::string_view) { Local().ClearToEndOfLine(); }},
-    {'m', SelectGraphicRendition},
-    {'n', DeviceStatusReport},
-    {'r', SetScrollingRegion},
-    {'s', SaveCursor},
-    {'u', RestoreCursor},
+    {'A', [](LocalAnsi&, const AnsiParameters& p) { MoveBy(0, -Count(p)); }},
+    {'B', [](LocalAnsi&, const AnsiParameters& p) { MoveBy(0, Count(p)); }},
+    {'C', [](LocalAnsi&, const AnsiParameters& p) { MoveBy(Count(p), 0); }},
+    {'D', [](LocalAnsi&, const AnsiParameters& p) { MoveBy(-Count(p), 0); }},
+    {'H', AnsiCommands::CursorPosition},
+    {'f', AnsiCommands::CursorPosition},
+    {'J', AnsiCommands::EraseInDisplay},
+    {'K', [](LocalAnsi&, const AnsiParameters&) { Local().ClearToEndOfLine(); }},
+    {'m', AnsiCommands::SelectGraphicRendition},
+    {'n', AnsiCommands::DeviceStatusReport},
+    {'r', AnsiCommands::SetScrollingRegion},
+    {'s', AnsiCommands::SaveCursor},
+    {'u', AnsiCommands::RestoreCursor},
 };
 
-using SequenceAction = void (*)(std::string_view parameters);
 constexpr size_t kFinalBytes = 128;
 constexpr std::array<SequenceAction, kFinalBytes> BuildSequencesByFinal() {
   std::array<SequenceAction, kFinalBytes> by_final{};
@@ -340,13 +297,6 @@ constexpr std::array<SequenceAction, kFinalBytes> BuildSequencesByFinal() {
   return by_final;
 }
 constexpr std::array<SequenceAction, kFinalBytes> kSequencesByFinal = BuildSequencesByFinal();
-
-// The control sequence that `final_letter` ends, with `parameters`; a letter without one of its
-// own does nothing.
-void RunControlSequence(char final_letter, std::string_view parameters) {
-  const uint8_t code = static_cast<uint8_t>(final_letter);
-  if (code < kFinalBytes && kSequencesByFinal[code] != nullptr) kSequencesByFinal[code](parameters);
-}
 
 // The length of a whole control sequence at the front of `text` (ESC, "[", parameters within
 // their limit and a final byte, all in the text), or 0 when there is none.
@@ -359,9 +309,6 @@ size_t WholeControlSequence(std::string_view text) {
   return final_at + 1;
 }
 
-// --- The three states
-// -----------------------------------------------------------------------------
-
 // A TAB writes blanks up to the next column that is a multiple of 8, at least one; never more
 // than a tab's width, whatever the window.
 void Tab() {
@@ -373,11 +320,32 @@ void Tab() {
   } while (screen.CursorColumn() % kTabWidth != 0 && written < kTabWidth);
 }
 
-void PlainText(char byte) {
+}  // namespace
+
+LocalAnsi::LocalAnsi() = default;
+
+// The control sequence that `final_letter` ends, with `parameters`; a letter without one of its
+// own does nothing.
+void LocalAnsi::RunControlSequence(char final_letter, std::string_view parameters) {
+  const uint8_t code = static_cast<uint8_t>(final_letter);
+  if (code < kFinalBytes && kSequencesByFinal[code] != nullptr) {
+    kSequencesByFinal[code](*this, AnsiParameters(parameters));
+  }
+}
+
+void LocalAnsi::EndSequence() {
+  escape_ = false;
+  in_csi_ = false;
+  params_.clear();
+}
+
+// --- The three states ---------------------------------------------------------------------------
+
+void LocalAnsi::PlainText(char byte) {
   switch (byte) {
     case kEscape:
-      Session.AnsiEscape = true;
-      Session.AnsiParams.clear();
+      escape_ = true;
+      params_.clear();
       break;
     case kTab:
       Tab();
@@ -391,29 +359,29 @@ void PlainText(char byte) {
   }
 }
 
-// After ESC. AnsiParams collects the intermediates of an escape sequence that is not emulated
-// (such as a character set choice); such a sequence is dropped whole.
-void AfterEscape(char byte) {
+// After ESC. The parameter bytes collect the intermediates of an escape sequence that is not
+// emulated (such as a character set choice); such a sequence is dropped whole.
+void LocalAnsi::AfterEscape(char byte) {
   const uint8_t code = static_cast<uint8_t>(byte);
   if (byte == kEscape) {
-    Session.AnsiParams.clear();
+    params_.clear();
     return;
   }
-  if (Session.AnsiParams.empty()) {
+  if (params_.empty()) {
     if (byte == '[') {
-      Session.AnsiInCsi = true;
+      in_csi_ = true;
       return;
     }
     for (const EscapeCommand& command : kEscapeCommands) {
       if (command.letter == byte) {
-        command.run();
+        command.run(*this);
         EndSequence();
         return;
       }
     }
   }
   if (IsIntermediate(code)) {
-    if (Session.AnsiParams.size() < kMaxParameterBytes) Session.AnsiParams += byte;
+    if (params_.size() < kMaxParameterBytes) params_ += byte;
     return;
   }
   EndSequence();
@@ -421,68 +389,67 @@ void AfterEscape(char byte) {
   if (!IsEscapeFinal(code)) PlainText(byte);
 }
 
-void InControlSequence(char byte) {
+void LocalAnsi::InControlSequence(char byte) {
   if (byte == kEscape) {
     // A new sequence begins; the unfinished one is dropped.
-    Session.AnsiInCsi = false;
-    Session.AnsiParams.clear();
+    in_csi_ = false;
+    params_.clear();
     return;
   }
   if (IsControlSequenceFinal(static_cast<uint8_t>(byte))) {
-    LocalAnsiCommand(byte);
+    Command(byte);
     return;
   }
-  if (Session.AnsiParams.size() < kMaxParameterBytes) Session.AnsiParams += byte;
+  if (params_.size() < kMaxParameterBytes) params_ += byte;
 }
 
-}  // namespace
-
-void LocalAnsiWrite(std::string_view text, std::vector<AnsiAnswer>* answers) {
+void LocalAnsi::Write(std::string_view text, std::vector<AnsiAnswer>* answers) {
   // Runs of plain text go to the console in one write; a control sequence that the text holds
   // whole runs with its parameters read in place, and the parameter bytes of one split over
-  // writes go into AnsiParams in one append. Everything else goes byte by byte.
-  const AnswersWanted outer = answers_wanted;
-  answers_wanted.list = answers;
+  // writes are collected in one append. Everything else goes byte by byte.
+  std::vector<AnsiAnswer>* const outer_answers = answers_;
+  const size_t outer_after = answer_after_;
+  answers_ = answers;
   platform::Screen& screen = Local();
   size_t taken = 0;
   while (taken < text.size()) {
     const std::string_view rest = text.substr(taken);
     size_t run = 0;
-    if (!Session.AnsiEscape) {
+    if (!escape_) {
       run = screen.WriteUntil(rest, kEmulatedControls);
       if (run == 0 && (run = WholeControlSequence(rest)) > 0) {
-        // Byte by byte the machine would end in plain text again, with AnsiParams empty.
-        answers_wanted.after = taken + run;
+        // Byte by byte the machine would end in plain text again, with no parameters kept.
+        answer_after_ = taken + run;
         RunControlSequence(rest[run - 1], rest.substr(2, run - 3));
       }
-    } else if (Session.AnsiInCsi) {
+    } else if (in_csi_) {
       run = RunLength(rest, kParameterStoppers);
-      const size_t room =
-          kMaxParameterBytes - std::min(Session.AnsiParams.size(), kMaxParameterBytes);
-      Session.AnsiParams.append(rest.substr(0, std::min(run, room)));
+      const size_t room = kMaxParameterBytes - std::min(params_.size(), kMaxParameterBytes);
+      params_.append(rest.substr(0, std::min(run, room)));
     }
     if (run == 0) {
-      answers_wanted.after = taken + 1;
-      LocalAnsiChar(rest.front());
+      answer_after_ = taken + 1;
+      Char(rest.front());
       run = 1;
     }
     taken += run;
   }
-  answers_wanted = outer;
+  answers_ = outer_answers;
+  answer_after_ = outer_after;
 }
 
-void LocalAnsiChar(char byte) {
-  if (!Session.AnsiEscape) {
+void LocalAnsi::Char(char byte) {
+  if (!escape_) {
     PlainText(byte);
-  } else if (!Session.AnsiInCsi) {
+  } else if (!in_csi_) {
     AfterEscape(byte);
   } else {
     InControlSequence(byte);
   }
 }
 
-void LocalAnsiCommand(char final_letter) {
-  RunControlSequence(final_letter, Session.AnsiParams);
+void LocalAnsi::Command(char final_letter) {
+  RunControlSequence(final_letter, params_);
   EndSequence();
 }
 

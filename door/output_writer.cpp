@@ -19,6 +19,9 @@ namespace {
 
 void (*auto_pause_prompt)() = nullptr;
 
+// The emulation of the sysop's screen, fed with what an ANSI caller is sent.
+LocalAnsi local_ansi;
+
 constexpr std::string_view kCallerLineEnd = "\r\n";
 // The emulation takes LF before CR: the same place, reached the other way round.
 constexpr std::string_view kEmulatedLineEnd = "\n\r";
@@ -39,8 +42,8 @@ void ToCaller(std::string_view bytes) {
 void ToLocal(std::string_view bytes, std::string_view line_end_for_emulation = {},
              std::string_view line_end_for_console = {}) {
   if (Session.Graphics) {
-    LocalAnsiWrite(bytes);
-    LocalAnsiWrite(line_end_for_emulation);
+    local_ansi.Write(bytes);
+    local_ansi.Write(line_end_for_emulation);
   } else {
     platform::Screen& screen = platform::TheScreen();
     screen.Write(bytes);
@@ -50,6 +53,10 @@ void ToLocal(std::string_view bytes, std::string_view line_end_for_emulation = {
 }
 
 }  // namespace
+
+LocalAnsi& LocalEmulation() {
+  return local_ansi;
+}
 
 void SetAutoPausePrompt(void (*pause_prompt)()) {
   auto_pause_prompt = pause_prompt;
@@ -66,7 +73,7 @@ void SendRun(std::string_view text) {
     return;
   }
   std::vector<AnsiAnswer> answers;
-  LocalAnsiWrite(text, &answers);
+  local_ansi.Write(text, &answers);
   size_t sent = 0;
   for (const AnsiAnswer& answer : answers) {
     ToCaller(text.substr(sent, answer.after - sent));

@@ -12,7 +12,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "door/local_ansi.h"
+
 namespace door {
+
+// The local ANSI emulation the writer feeds (see door/local_ansi.h): the load-time
+// initialisation sets it as at load, tests look at its state.
+LocalAnsi& LocalEmulation();
 
 // What SendLine runs every 23 lines while AutoPause is on: the pause prompt, which the load-time
 // initialisation installs (PausePrompt); nullptr for none.

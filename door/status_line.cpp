@@ -69,12 +69,7 @@ int16_t MinutesLeft() {
 }
 
 void MarkSessionStart() {
-  platform::Clock& clock = platform::CurrentClock();
-  const platform::TimeOfDay now = clock.Now();
-  Session.StartHour = now.hour;
-  Session.StartMinute = now.minute;
-  Session.StartSecond = now.second;
-  session_start_ms = clock.MonotonicMs();
+  session_start_ms = platform::CurrentClock().MonotonicMs();
 }
 
 int16_t MinutesUsed() {

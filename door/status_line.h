@@ -11,8 +11,7 @@ namespace door {
 // door with exit code 0 when the time is up, and gives up a time slice.
 void DrawStatusLine();
 
-// The session starts now: the time of day into StartHour, StartMinute and StartSecond, and the
-// moment its minutes are counted from.
+// The session starts now: its minutes are counted from here.
 void MarkSessionStart();
 
 // MinutesAllowed minus MinutesUsed.

@@ -13,6 +13,7 @@
 
 #include "door/door_session.h"
 #include "door/local_ansi.h"
+#include "door/output_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
@@ -47,12 +48,12 @@ Outcome Emulate(bool remote, Feed&& feed) {
   platform::RunProgram([&feed, &screen] {
     feed([&screen](std::string_view bytes, bool by_byte) {
       if (by_byte) {
-        for (char byte : bytes) door::LocalAnsiChar(byte);
+        for (char byte : bytes) door::LocalEmulation().Char(byte);
       } else {
-        door::LocalAnsiWrite(bytes);
+        door::LocalEmulation().Write(bytes);
       }
       // Hostile input is bounded where it enters: a sequence keeps at most its limit.
-      FUZZ_CHECK(door::Session.AnsiParams.size() <= kMaxParameterBytes);
+      FUZZ_CHECK(door::LocalEmulation().CollectedParameters().size() <= kMaxParameterBytes);
       CheckScreen(screen);
     });
   });

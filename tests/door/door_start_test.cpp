@@ -4,7 +4,10 @@
 
 #include "door/door_config.h"
 #include "door/door_session.h"
+#include "door/key_input.h"
+#include "door/output_writer.h"
 #include "door/start_error.h"
+#include "door/status_line.h"
 #include "tests/door/port_variables.h"
 #include "tests/door/session_fixture.h"
 
@@ -15,32 +18,50 @@ using door::Session;
 
 class DoorStartTest : public SessionTest {};
 
-TEST_F(DoorStartTest, LoadTimeInitialisationStartsFromAZeroFilledRecord) {
+// What a program finds at load, whatever an earlier session in the same process left behind.
+TEST_F(DoorStartTest, TheLoadTimeInitialisationGivesTheSessionItsLoadValues) {
   Session.ProgramTitle = "left from before";
   Session.NodeNumber = 9;
-  Session.LocalMode = true;
+  Session.ConfigFileName = "other.cfg";
+  Session.PendingKey = 'x';
+  Session.KeyPending = true;
+  door::LocalEmulation().Write("\x1b[1;32m\x1b[");  // green, bold, a sequence half received
   console.GetScreen().SetAttribute(0x07);
-  clock.SetTimeOfDay({10, 20, 30, 0});
 
   door::DoorLoadInit();
 
-  EXPECT_EQ(Session.PortNumber, 1);
-  EXPECT_FALSE(Session.DesqviewPresent);
-  EXPECT_FALSE(Session.WinOs2Present);
-  EXPECT_EQ(Session.AnsiFore, 15);
-  EXPECT_EQ(Session.AnsiBack, 0);
-  EXPECT_EQ(console.GetScreen().Attribute(), 0x0F);
-  EXPECT_FALSE(Session.AnsiBold);
-  EXPECT_TRUE(Session.StatusLineOn);
-  EXPECT_EQ(Session.StatusFore, 14);
-  EXPECT_EQ(Session.StatusBack, 5);
-  EXPECT_FALSE(Session.KeyPending);
-  EXPECT_EQ(Session.IdleMinutes, 5);
-  EXPECT_EQ(Session.ConfigFileName, "door.cfg");
-  EXPECT_EQ(Session.LastActivity, 10 * 3600 + 20 * 60 + 30);
+  // The record is zero-filled but for its load values.
   EXPECT_EQ(Session.ProgramTitle, "");
   EXPECT_EQ(Session.NodeNumber, 0);
   EXPECT_FALSE(Session.LocalMode);
+  EXPECT_EQ(Session.PortNumber, 1);
+  // Text through the emulation shows white on black, as does the console's own.
+  EXPECT_EQ(console.GetScreen().Attribute(), 0x0F);
+  door::LocalEmulation().Write("e");
+  EXPECT_EQ(console.GetScreen().At(1, 1).character, 'e');
+  EXPECT_EQ(console.GetScreen().At(1, 1).attribute, 0x0F);
+  // No key is held back: the next key is one typed.
+  console.Keys().Add("k");
+  EXPECT_EQ(door::GetKey(), 'k');
+  // The status line's colours, yellow on magenta.
+  Session.UserName = "Ann";
+  Session.StatusRedraw = true;
+  door::DrawStatusLine();
+  EXPECT_EQ(console.GetScreen().At(1, 25).attribute, 5 * 16 + 14);
+  // A program that sets no configuration file reads door.cfg.
+  EXPECT_EQ(Run(door::DoorStart), 1);
+  EXPECT_NE(console.RowText(2).find("\"door.cfg\""), std::string::npos) << console.RowText(2);
+}
+
+// The idle limit of five minutes counts from the load until the first wait for a key.
+TEST_F(DoorStartTest, TheIdleLimitCountsFromTheLoad) {
+  clock.Advance(299000);
+  EXPECT_FALSE(door::KeyWaitingRaw());
+  EXPECT_EQ(Run([] { door::CheckIdle(); }), 0);
+  EXPECT_EQ(console.RowText(2), "");  // not yet
+  clock.Advance(1000);
+  EXPECT_EQ(Run([] { door::CheckIdle(); }), 0);
+  EXPECT_NE(console.RowText(2).find("No activity in 5 minutes - quitting!"), std::string::npos);
 }
 
 bool earlier_handler_ran = false;
@@ -79,10 +100,10 @@ TEST_F(DoorStartTest, LocalSessionStartsWithoutAnyPortCallAndHandsTheExitChainOn
   EXPECT_EQ(Session.UserName, "John Smith");
   EXPECT_EQ(Session.UserFirstName, "JOHN");
   EXPECT_EQ(Session.UserLastName, "smith");
-  EXPECT_EQ(Session.StartHour, 9);
-  EXPECT_EQ(Session.StartMinute, 15);
-  EXPECT_EQ(Session.StartSecond, 40);
-  EXPECT_EQ(Session.LastActivity, 9 * 3600 + 15 * 60 + 40);
+  // The session's minutes count from its start, the idle time from the end of the start (5 s
+  // before its end here).
+  EXPECT_EQ(door::MinutesUsed(), 0);
+  EXPECT_EQ(door::IdleSeconds(), 5);
   // A local log-in has ANSI: the status colour becomes the first text colour.
   EXPECT_TRUE(Session.Graphics);
   EXPECT_EQ(Session.CurFore, 14);

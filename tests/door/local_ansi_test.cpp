@@ -5,13 +5,18 @@
 #include <string>
 
 #include "door/door_session.h"
+#include "door/output_writer.h"
 #include "tests/door/scripted_door_session.h"
 
 namespace {
 
 using namespace std::string_literals;
-using door::LocalAnsiWrite;
 using door::Session;
+
+// What the writer hands the emulation of an ANSI caller's screen.
+void LocalAnsiWrite(std::string_view text) {
+  door::LocalEmulation().Write(text);
+}
 using door_test::Line;
 using door_test::ScriptedDoorSession;
 
@@ -45,6 +50,13 @@ TEST_F(LocalAnsiTest, CursorMovesStayInsideTheWindow) {
       {3, 5, "\x1b[0;0f", 1, 1},
       {3, 5, "\x1b[10;90H", 3, 5},
       {3, 5, "\x1b[25;1H", 3, 5},  // row 25 lies below the session's window
+      // The column of a pair is all the text after the first ";": with a second ";" it is no
+      // number, so 0 and then 1; a count with a ";" in it is no number either, so 1.
+      {3, 5, "\x1b[10;20;30H", 1, 10},
+      {3, 5, "\x1b[;20H", 20, 1},
+      {3, 5, "\x1b[10;H", 1, 10},
+      {3, 5, "\x1b[3;4D", 2, 5},
+      {3, 5, "\x1b[$9;12H", 12, 9},  // a "$" number, as everywhere
       {3, 5, "\x1b[5D", 3, 5},
       {3, 5, "\x1b[D", 2, 5},
       {3, 5, "\x1b[2A", 3, 3},
@@ -81,7 +93,7 @@ TEST_F(LocalAnsiTest, CursorMovesStayInsideTheWindow) {
     LocalAnsiWrite(c.input);
     EXPECT_EQ(Column(), c.expected_column) << c.input.substr(1);
     EXPECT_EQ(RowOfCursor(), c.expected_row) << c.input.substr(1);
-    EXPECT_FALSE(Session.AnsiEscape) << c.input.substr(1);
+    EXPECT_FALSE(door::LocalEmulation().InSequence()) << c.input.substr(1);
   }
 }
 
@@ -225,7 +237,7 @@ TEST_F(LocalAnsiTest, OtherSequencesAreDroppedWholeAndTheTextAfterThemShows) {
     Start(1, 1);
     LocalAnsiWrite(c.input);
     EXPECT_EQ(Row(1), c.shown) << c.input.substr(1);
-    EXPECT_FALSE(Session.AnsiEscape) << c.input.substr(1);
+    EXPECT_FALSE(door::LocalEmulation().InSequence()) << c.input.substr(1);
   }
   Start(1, 1);
   LocalAnsiWrite("\x1b[3\x1b[32mab");
@@ -235,16 +247,16 @@ TEST_F(LocalAnsiTest, OtherSequencesAreDroppedWholeAndTheTextAfterThemShows) {
 TEST_F(LocalAnsiTest, OverlongParametersAreBoundedAndTheSequenceStillEnds) {
   Start(1, 1);
   LocalAnsiWrite("\x1b[" + std::string(100000, '1'));
-  EXPECT_LE(Session.AnsiParams.size(), 255u);
+  EXPECT_LE(door::LocalEmulation().CollectedParameters().size(), 255u);
   LocalAnsiWrite("mok");
   EXPECT_EQ(Row(1), "ok");
-  EXPECT_TRUE(Session.AnsiParams.empty());
+  EXPECT_TRUE(door::LocalEmulation().CollectedParameters().empty());
 
   std::string many = "\x1b[";
   for (int k = 0; k < 50000; ++k) many += "1;";
   LocalAnsiWrite(many + "32mgo");
   EXPECT_EQ(Row(1), "okgo");
-  EXPECT_FALSE(Session.AnsiEscape);
+  EXPECT_FALSE(door::LocalEmulation().InSequence());
 }
 
 TEST_F(LocalAnsiTest, ScrollingRegionBecomesTheWindowAboveTheStatusLine) {
