@@ -11,6 +11,7 @@
 #include "door/door_session.h"
 #include "door/port.h"
 #include "platform/console.h"
+#include "platform/control_codes.h"
 #include "shared/byte_runs.h"
 #include "shared/number_text.h"
 #include "shared/text_to_number.h"
@@ -19,9 +20,9 @@ namespace door {
 
 namespace {
 
-constexpr char kEscape = 0x1B;
-constexpr char kTab = 0x09;
-constexpr char kFormFeed = 0x0C;
+using platform::kEscape;
+using platform::kFormFeed;
+using platform::kTab;
 
 constexpr int kTabWidth = 8;
 // The parameter bytes one sequence may collect; the rest of an overlong sequence is dropped.

@@ -7,15 +7,16 @@
 #include "door/key_input.h"
 #include "door/output_writer.h"
 #include "platform/console.h"
+#include "platform/control_codes.h"
 #include "shared/case_text.h"
 
 namespace door {
 
 namespace {
 
-constexpr char kBackspace = 0x08;
-constexpr char kLineFeed = 0x0A;
-constexpr char kEnter = 0x0D;
+using platform::kBackspace;
+using platform::kCarriageReturn;
+using platform::kLineFeed;
 constexpr size_t kTextCapacity = 255;
 
 constexpr std::string_view kBuiltInPausePrompt = "|09>> |15Paused Hit a Key |09<<";
@@ -92,7 +93,7 @@ bool AskYesNo(std::string_view question, std::string_view yes_label, std::string
       result = choice == Choice::kYes;
       PipeWrite(result ? yes_label : no_label);
     }
-  } while (key != kEnter);
+  } while (key != kCarriageReturn);
   NewLine();
   return result;
 }
@@ -132,11 +133,11 @@ void InputField(std::string& answer, uint8_t width, uint8_t fore, uint8_t back, 
         answer.pop_back();
         SendRaw("\b \b");
       }
-    } else if (key != kEnter && static_cast<int>(answer.size()) < field_width) {
+    } else if (key != kCarriageReturn && static_cast<int>(answer.size()) < field_width) {
       answer.push_back(key);
       SendChar(masked ? kMaskCharacter : key);
     }
-  } while (key != kEnter);
+  } while (key != kCarriageReturn);
 
   SetFore(AnswerColour(fore));
   SetBack(saved_back);

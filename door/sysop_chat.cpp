@@ -7,14 +7,15 @@
 #include "door/key_input.h"
 #include "door/output_writer.h"
 #include "platform/console.h"
+#include "platform/control_codes.h"
 
 namespace door {
 
 namespace {
 
-constexpr char kBackspace = 0x08;
-constexpr char kEnter = 0x0D;
-constexpr char kEscape = 0x1B;
+using platform::kBackspace;
+using platform::kCarriageReturn;
+using platform::kEscape;
 constexpr size_t kWordCapacity = 255;
 
 constexpr uint8_t kSysopColour = 9;    // light blue
@@ -62,7 +63,7 @@ void EchoKey(ChatLine& chat, char key) {
       SendRaw(" \b");
       if (!chat.word.empty()) chat.word.pop_back();
       break;
-    case kEnter:
+    case kCarriageReturn:
       SendRaw("\n");
       chat.word_start = 0;
       chat.word.clear();

@@ -3,13 +3,13 @@
 #include <array>
 #include <map>
 
+#include "platform/control_codes.h"
 #include "platform/cp437.h"
 
 namespace platform {
 
 namespace {
 
-constexpr char kEsc = 0x1B;
 constexpr size_t kLongestSequence = 16;  // a longer one is no key of ours: dropped
 
 // A key with the ways terminals send it and its PC scan codes plain, with Shift, with Ctrl and
@@ -145,8 +145,8 @@ SequenceTable BuildSequenceTable() {
     for (size_t i = 0; i < characters.size(); ++i) {
       std::string key = Extended(static_cast<uint8_t>(row.first_scan_code + i));
       char c = characters[i];
-      table[std::string{kEsc, c}] = key;
-      if (c >= 'a' && c <= 'z') table[std::string{kEsc, static_cast<char>(c - 'a' + 'A')}] = key;
+      table[std::string{kEscape, c}] = key;
+      if (c >= 'a' && c <= 'z') table[std::string{kEscape, static_cast<char>(c - 'a' + 'A')}] = key;
     }
   }
   for (size_t i = 0; kKeypadLetters[i] != '\0'; ++i) {
@@ -235,7 +235,7 @@ void KeyDecoder::Hold(char byte) {
 void KeyDecoder::Take(char byte, std::string& keys) {
   switch (state_) {
     case State::kGround:
-      if (byte == kEsc) {
+      if (byte == kEscape) {
         Hold(byte);
         state_ = State::kEscape;
       } else if (byte == 0x7F) {
@@ -261,7 +261,7 @@ void KeyDecoder::Take(char byte, std::string& keys) {
         state_ = State::kSingleShift;
         return;
       }
-      if (Sequences().contains(std::string{kEsc, byte})) {
+      if (Sequences().contains(std::string{kEscape, byte})) {
         Hold(byte);
         Complete(keys);
         return;
@@ -333,7 +333,7 @@ void KeyDecoder::Settle(std::string& keys) {
     return;
   }
   if (sequence_.size() == 1 && !too_long_) {
-    keys += kEsc;
+    keys += kEscape;
     Reset();
     return;
   }

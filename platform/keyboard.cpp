@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/control_codes.h"
 #include "platform/program_exit.h"
 
 namespace platform {
-
-namespace {
-
-constexpr char kCtrlC = 0x03;
-
-}  // namespace
 
 Keyboard::Keyboard(KeyInput& input, bool decode) : input_(input), decode_(decode) {}
 

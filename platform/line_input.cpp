@@ -3,13 +3,11 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/control_codes.h"
 
 namespace platform {
 
 namespace {
-
-constexpr char kBackspace = 0x08, kCtrlS = 0x13, kEsc = 0x1B, kCtrlA = 0x01, kCtrlD = 0x04,
-               kCtrlF = 0x06, kEnter = 0x0D;
 
 std::string previous_line;
 
@@ -66,11 +64,11 @@ std::string ReadConsoleLine() {
     auto byte = static_cast<unsigned char>(key);
     if (key == '\0') {
       keyboard.ReadKey();  // the scan code of an extended key
-    } else if (key == kEnter) {
+    } else if (key == kCarriageReturn) {
       break;
     } else if (key == kBackspace || key == kCtrlS) {
       editor.RemoveLast();
-    } else if (key == kEsc || key == kCtrlA) {
+    } else if (key == kEscape || key == kCtrlA) {
       while (!editor.Line().empty()) editor.RemoveLast();
     } else if (key == kCtrlD) {
       if (editor.Line().size() < previous_line.size())

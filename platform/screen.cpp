@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/control_codes.h"
 #include "shared/byte_runs.h"
 
 namespace platform {
 
 namespace {
-
-constexpr char kBell = 0x07;
-constexpr char kBackspace = 0x08;
-constexpr char kLineFeed = 0x0A;
-constexpr char kCarriageReturn = 0x0D;
 
 // The bytes that Write acts on instead of showing them.
 constexpr shared::ByteSet BuildActingBytes() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/control_codes.h"
 #include "platform/cp437.h"
 
 namespace platform {
@@ -11,8 +12,6 @@ namespace platform {
 namespace {
 
 static_assert(sizeof(Cell) == 2, "rows are compared as memory");
-
-constexpr char kEscape = '\x1b';
 
 // ANSI colour digit of each of the eight DOS colours (the bright ones use the same digit).
 constexpr std::array<int, 8> kAnsiDigit = {0, 4, 2, 6, 1, 5, 3, 7};
