@@ -408,6 +408,7 @@ void LocalAnsi::Write(std::string_view text, std::vector<AnsiAnswer>* answers) {
   // Runs of plain text go to the console in one write; a control sequence that the text holds
   // whole runs with its parameters read in place, and the parameter bytes of one split over
   // writes are collected in one append. Everything else goes byte by byte.
+  if (text.empty()) return;  // the writer's line end is empty for most of what it sends
   std::vector<AnsiAnswer>* const outer_answers = answers_;
   const size_t outer_after = answer_after_;
   answers_ = answers;
