@@ -63,10 +63,6 @@ class LocalAnsi {
   // sequence.
   void Command(char final_letter);
 
-  // The emulation's colour state: the DOS colour indexes its last rendition gave, and bold.
-  uint8_t Foreground() const { return fore_; }
-  uint8_t Background() const { return back_; }
-  bool Bold() const { return bold_; }
   // A sequence is under way (an ESC seen and not finished), with these parameter bytes so far.
   bool InSequence() const { return escape_; }
   const std::string& CollectedParameters() const { return params_; }

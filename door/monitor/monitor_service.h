@@ -36,8 +36,6 @@ class MonitorService final : public WaitCompanion {
   // then the connections and the listening socket are closed and the socket file removed.
   void Close();
 
-  size_t Watchers() const { return links_.size(); }
-
  private:
   // The listening socket as a source of the door's waits.
   class Listening : public platform::InputSource {

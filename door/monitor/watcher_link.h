@@ -31,7 +31,6 @@ class WatcherLink final : public platform::InputSource {
   bool SendWaiting();
 
   int Descriptor() const { return socket_.Descriptor(); }
-  bool Gone() const { return gone_; }
 
   bool HasBufferedInput() override { return false; }
   int PollDescriptor() override { return gone_ ? -1 : socket_.Descriptor(); }
