@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <random>
 #include <string>
@@ -60,7 +61,9 @@ const char* Which(const std::string& file, const std::string& before, const std:
   return file == before ? "as before" : file == after ? "as after" : "neither";
 }
 
-// Names created in or erased from a directory, as they happen.
+// Names created in or erased from a directory, as they happen. One read may bring several events
+// (on a loaded machine a short-lived file's creation and erasure come together); those after the
+// one waited for are kept for the next wait.
 class DirectoryWatch {
  public:
   explicit DirectoryWatch(const std::string& directory)
@@ -77,13 +80,17 @@ class DirectoryWatch {
   std::optional<SteadyClock::time_point> WaitFor(const std::string& name, uint32_t event) {
     const auto deadline = SteadyClock::now() + kTimeout;
     while (true) {
+      while (!seen_.empty()) {
+        const Seen next = seen_.front();
+        seen_.pop_front();
+        if ((next.mask & event) && next.name == name) return next.when;
+      }
       alignas(inotify_event) char buffer[4096];
       const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      const auto now = SteadyClock::now();
       for (ssize_t at = 0; at < n;) {
         const auto* seen = reinterpret_cast<const inotify_event*>(buffer + at);
-        if ((seen->mask & event) && seen->len > 0 && name == seen->name) {
-          return SteadyClock::now();
-        }
+        if (seen->len > 0) seen_.push_back({seen->mask, seen->name, now});
         at += ssize_t(sizeof(inotify_event) + seen->len);
       }
       if (n > 0) continue;
@@ -95,7 +102,13 @@ class DirectoryWatch {
   }
 
  private:
+  struct Seen {
+    uint32_t mask;
+    std::string name;
+    SteadyClock::time_point when;
+  };
   int fd_;
+  std::deque<Seen> seen_;
 };
 
 // Starts the editor in `directory` and waits for its first topic screen.
