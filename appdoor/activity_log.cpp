@@ -14,9 +14,13 @@ std::string LogHeaderText(LogHeader form) {
   return text;
 }
 
-void LogEvent(std::string_view event_text, LogHeader header) {
+int AppendLogLine(std::string_view event_text, LogHeader header) {
   std::string line = door::Session.UserName + std::string(event_text) + "\r\n";
-  platform::CheckIo(platform::AppendShared(kLogFileName, LogHeaderText(header), line));
+  return platform::AppendShared(kLogFileName, LogHeaderText(header), line);
+}
+
+void LogEvent(std::string_view event_text, LogHeader header) {
+  platform::CheckIo(AppendLogLine(event_text, header));
 }
 
 }  // namespace appdoor

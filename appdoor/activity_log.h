@@ -17,7 +17,11 @@ std::string LogHeaderText(LogHeader form);
 
 // Appends the line of `UserName` and the event text, creating the log with its header when there
 // is none. Nodes that log at the same moment each leave a whole line, and only one header is
-// written. A file error ends the program with a run-time error.
+// written. Returns the I/O result.
+[[nodiscard]] int AppendLogLine(std::string_view event_text,
+                                LogHeader header = LogHeader::kWithEmptyLine);
+
+// AppendLogLine, with a file error ending the program with a run-time error.
 void LogEvent(std::string_view event_text, LogHeader header = LogHeader::kWithEmptyLine);
 
 }  // namespace appdoor

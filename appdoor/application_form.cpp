@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "appdoor/activity_log.h"
 #include "appdoor/application.h"
@@ -14,6 +15,10 @@
 #include "door/output_writer.h"
 #include "door/prompt_widgets.h"
 #include "door/screen_file.h"
+#include "door/sysop_report.h"
+#include "platform/dos_error.h"
+#include "platform/dos_file.h"
+#include "platform/program_exit.h"
 
 namespace appdoor {
 
@@ -76,6 +81,8 @@ constexpr FormStep kLaterSteps[] = {
 constexpr uint8_t kDoneRowWithEmail = 23;
 constexpr uint8_t kDoneRowWithoutEmail = 22;
 constexpr uint8_t kThanksNameColumn = 29;
+// How long the line that the filing failed stays before the door ends, as a wrong password's.
+constexpr uint32_t kFailureNoticeMs = 2000;
 
 void RunStep(const FormStep& step, bool with_email) {
   const FieldPlace& place = with_email ? step.with_email : step.without_email;
@@ -85,6 +92,24 @@ void RunStep(const FormStep& step, bool with_email) {
   if (step.answer != nullptr) {
     door::InputField(*step.answer(Answers), place.width, kFieldFore, kFieldBack, false);
   }
+}
+
+// A filing that failed after the caller was thanked: the caller is told in one line, the sysop
+// beside the screen, and the program ends with the run-time error of the failure. `lost` says
+// whether the application itself is lost or only the log's line of it.
+[[noreturn]] void FilingFailed(std::string_view file, int result, bool lost) {
+  door::ClearScreen();
+  door::MoveCursor(1, 1);
+  door::PipeWriteLn(
+      lost ? "|12Sorry, your application could not be saved. The sysop has been told."
+           : "|12Your application was saved, but not logged. The sysop has been told.");
+  door::ReportToSysop(platform::FullPath(file),
+                      platform::FileErrorReason("append", result) + ": " +
+                          (lost ? "the application of " + door::Session.UserName + " is lost"
+                                : "the application of " + door::Session.UserName +
+                                      " was filed, its log line is missing"));
+  DoorPause(kFailureNoticeMs);
+  platform::RunError(result);
 }
 
 bool AskPromptYesNo(const PromptText& question) {
@@ -128,8 +153,10 @@ void RunApplication() {
     DoorPause(800);
   }
 
-  FileApplication(Answers);
-  LogEvent(Prompts.LogAppliedText.View());
+  if (int result = FileApplication(Answers)) FilingFailed(kApplicationsFileName, result, true);
+  if (int result = AppendLogLine(Prompts.LogAppliedText.View())) {
+    FilingFailed(kLogFileName, result, false);
+  }
 }
 
 }  // namespace appdoor

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "appdoor/door_identity.h"
-#include "platform/dos_error.h"
 #include "platform/shared_append.h"
 
 namespace appdoor {
@@ -60,9 +59,8 @@ std::string ApplicationRecordText(const Application& answers) {
   return text;
 }
 
-void FileApplication(const Application& answers) {
-  platform::CheckIo(
-      platform::AppendShared(kApplicationsFileName, "", ApplicationRecordText(answers)));
+int FileApplication(const Application& answers) {
+  return platform::AppendShared(kApplicationsFileName, "", ApplicationRecordText(answers));
 }
 
 }  // namespace appdoor

@@ -14,7 +14,8 @@ inline constexpr char kApplicationsFileName[] = "APPS.TXT";
 std::string ApplicationRecordText(const Application& answers);
 
 // Appends the record to APPS.TXT, creating the file when there is none. Nodes that file at the
-// same moment each leave a whole record. A file error ends the program with a run-time error.
-void FileApplication(const Application& answers);
+// same moment each leave a whole record; a record that cannot be written whole is not left in
+// part. Returns the I/O result.
+[[nodiscard]] int FileApplication(const Application& answers);
 
 }  // namespace appdoor

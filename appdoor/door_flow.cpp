@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "appdoor/applicant_privacy.h"
 #include "appdoor/application_form.h"
 #include "appdoor/door_identity.h"
 #include "appdoor/door_waits.h"
@@ -52,6 +53,7 @@ void StartSession() {
   // The status line was drawn with the name as the drop file gave it.
   door::Session.StatusRedraw = true;
   LoadPrompts();
+  NoteApplicantPrivacy();
 }
 
 void ShowIntro() {
@@ -74,6 +76,7 @@ void ShowHelp() {
 }
 
 void RunMenu() {
+  ViewCommand view;
   while (true) {
     door::ClearScreen();
     door::ShowFile("menu", true);
@@ -84,7 +87,7 @@ void RunMenu() {
         RunApplication();
         break;
       case MenuAction::kView:
-        ViewApplications();
+        view.Run();
         break;
       case MenuAction::kHelp:
         ShowHelp();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "appdoor/activity_log.h"
+#include "appdoor/applicant_privacy.h"
 #include "appdoor/applications_file.h"
 #include "appdoor/door_waits.h"
 #include "appdoor/local_screen.h"
@@ -32,11 +33,6 @@ void DrawPasswordBox() {
   door::PipeWrite("|08\xC0" + bar + "\xD9");
 }
 
-// The right password reads the same bytes as the stored one, case included.
-bool IsViewPassword(const std::string& typed) {
-  return typed == Prompts.ViewPassword.View();
-}
-
 void ShowApplications() {
   if (!door::FileExists(kApplicationsFileName)) {
     door::ClearScreen();
@@ -59,7 +55,14 @@ void ShowApplications() {
 
 }  // namespace
 
-void ViewApplications() {
+// The right password reads the same bytes as the stored one, case included.
+bool ViewCommand::Opens(const std::string& typed) const {
+  if (wrong_passwords_ >= kWrongPasswordsAllowed) return false;
+  if (!door::Session.LocalMode && IsDemoViewPassword(Prompts.ViewPassword.View())) return false;
+  return typed == Prompts.ViewPassword.View();
+}
+
+void ViewCommand::Run() {
   door::ClearScreen();
   door::MoveCursor(25, 9);
   door::PipeWrite(Prompts.ViewTitle.Text());
@@ -67,10 +70,11 @@ void ViewApplications() {
   door::MoveCursor(23, 11);
   std::string typed;
   door::InputField(typed, kPasswordWidth, kPasswordFore, kPasswordBack, true);
-  if (IsViewPassword(typed)) {
+  if (Opens(typed)) {
     ShowApplications();
     return;
   }
+  ++wrong_passwords_;
   door::MoveCursor(21, 13);
   door::PipeWrite(Prompts.WrongPasswordText.Text());
   DoorPause(2000);

@@ -1,6 +1,7 @@
 #include "door/door_start.h"
 
 #include "door/door_config.h"
+#include "door/door_directory.h"
 #include "door/door_session.h"
 #include "door/door_text.h"
 #include "door/drop_file.h"
@@ -60,6 +61,9 @@ void DoorStart() {
 
   Session.PreviousExitHandler = platform::ExitProc;
   platform::ExitProc = DoorExitHandler;
+
+  // Before anything is read from it: a planted configuration or link must not be used.
+  CheckDoorDirectory();
 
   Session.StatusRedraw = true;
   ReadDoorConfig();

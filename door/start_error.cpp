@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/line/port_address.h"
+#include "door/sysop_report.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/program_exit.h"
@@ -29,16 +30,11 @@ void ShowLocally(std::string_view text) {
 }  // namespace
 
 void ReportStartError(std::string_view at_fault, std::string_view message) {
-  std::string line(at_fault);
-  line += ": ";
-  line += message;
-  platform::Diagnostics& diagnostics = platform::TheDiagnostics();
-  diagnostics.SystemLog(line);
   // On a terminal that shows the sysop's screen, the screen says it already; on the caller's, the
   // caller is told below.
-  if (!diagnostics.StandardErrorSharesATerminal()) diagnostics.StandardError(line);
+  ReportToSysop(at_fault, message);
   if (CallerOnStandardIo(LineOptionOfCommandLine())) {
-    diagnostics.StandardOutput("\r\n" + std::string(message) + "\r\n");
+    platform::TheDiagnostics().StandardOutput("\r\n" + std::string(message) + "\r\n");
   }
 }
 

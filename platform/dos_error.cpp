@@ -1,6 +1,7 @@
 #include "platform/dos_error.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/program_exit.h"
 
@@ -38,7 +39,50 @@ constexpr ErrnoMapping kErrnoTable[] = {
     {EIO, kGeneralFailure},
 };
 
+struct ErrorName {
+  int dos_number;
+  const char* text;
+};
+
+constexpr ErrorName kErrorNames[] = {
+    {kFileNotFound, "file not found"},
+    {kPathNotFound, "path not found"},
+    {kTooManyOpenFiles, "too many open files"},
+    {kAccessDenied, "access denied"},
+    {kInvalidHandle, "invalid file handle"},
+    {kInvalidDrive, "invalid drive"},
+    {kReadPastEnd, "read past the end of the file"},
+    {kDiskFull, "disk full"},
+    {kFileNotAssigned, "file not assigned"},
+    {kFileNotOpen, "file not open"},
+    {kFileNotOpenForInput, "file not open for input"},
+    {kFileNotOpenForOutput, "file not open for output"},
+    {kInvalidNumericFormat, "invalid numeric format"},
+    {kWriteProtected, "write-protected or locked"},
+    {kDriveNotReady, "drive not ready"},
+    {kGeneralFailure, "general failure"},
+};
+
 }  // namespace
+
+const char* DosErrorText(int number) {
+  for (const ErrorName& name : kErrorNames) {
+    if (name.dos_number == number) return name.text;
+  }
+  return "unknown error";
+}
+
+std::string FileErrorReason(std::string_view action, int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", number);
+  std::string line(action);
+  line += ": ";
+  line += DosErrorText(number);
+  line += " (runtime error ";
+  line += digits;
+  line += ")";
+  return line;
+}
 
 int DosErrorFromErrno(int error) {
   for (const ErrnoMapping& m : kErrnoTable) {

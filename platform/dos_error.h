@@ -1,6 +1,9 @@
 // DOS error numbers, the I/O results of the run time, and how Linux errors map onto them.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/call_site.h"
 
 namespace platform {
@@ -27,6 +30,14 @@ enum DosError : int {
 
 // The DOS number for an errno value; anything without a closer match is a general failure.
 int DosErrorFromErrno(int error);
+
+// What a DOS error number means, in a few words ("disk full", "access denied"); "unknown error"
+// for a number that has none.
+const char* DosErrorText(int number);
+
+// "<action>: <what the number means> (runtime error NNN)": what a sysop is told, after the file's
+// name, of a file operation that failed.
+std::string FileErrorReason(std::string_view action, int number);
 
 // Ends the program with a run-time error when `result` is not kNoError.
 void CheckIo(int result, CallSite where = CallSite::Current());

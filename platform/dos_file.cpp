@@ -65,17 +65,28 @@ std::string ResolveDosPath(std::string_view name) {
   return slash == std::string::npos ? found : directory + found;
 }
 
+std::string CurrentDirectory() {
+  char directory[4096];
+  if (::getcwd(directory, sizeof directory) == nullptr) return ".";
+  return directory;
+}
+
 std::string FullPath(std::string_view name) {
   std::string path = ResolveDosPath(name);
   if (path.starts_with('/')) return path;
-  char directory[4096];
-  if (::getcwd(directory, sizeof directory) == nullptr) return path;
-  return std::string(directory) + (path.empty() ? "" : "/" + path);
+  std::string directory = CurrentDirectory();
+  if (directory == ".") return path;
+  return directory + (path.empty() ? "" : "/" + path);
 }
 
 bool PathExists(std::string_view name) {
   struct stat st;
   return ::stat(ResolveDosPath(name).c_str(), &st) == 0;
+}
+
+bool EverybodyMayRead(std::string_view name) {
+  struct stat st;
+  return ::stat(ResolveDosPath(name).c_str(), &st) == 0 && (st.st_mode & S_IROTH) != 0;
 }
 
 int EraseFile(std::string_view name) {

@@ -14,6 +14,9 @@ namespace platform {
 // none exists, the name is kept as written (so new files get the program's own spelling).
 std::string ResolveDosPath(std::string_view name);
 
+// The current directory as an absolute path ("." when it cannot be told).
+std::string CurrentDirectory();
+
 // ResolveDosPath of `name` as an absolute path (from the current directory when it is relative),
 // for messages that must say which file was meant.
 std::string FullPath(std::string_view name);
@@ -23,6 +26,10 @@ std::string DirectoryOf(const std::string& path);
 
 // The attribute test: true when the name exists, a directory included.
 bool PathExists(std::string_view name);
+
+// True when the file the name stands for (links followed) may be read by every user of the
+// machine.
+bool EverybodyMayRead(std::string_view name);
 
 // Erase and rename, by DOS-style names; the result is the I/O result.
 [[nodiscard]] int EraseFile(std::string_view name);

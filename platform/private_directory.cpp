@@ -21,6 +21,7 @@ DirectoryFacts LookAtDirectory(const std::string& path) {
       S_ISDIR(status.st_mode) ? DirectoryFacts::Kind::kDirectory : DirectoryFacts::Kind::kOther;
   facts.owner = status.st_uid;
   facts.others_may_write = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  facts.everybody_may_write = (status.st_mode & S_IWOTH) != 0;
   return facts;
 }
 

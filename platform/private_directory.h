@@ -1,5 +1,6 @@
-// Directories that hold one user's private sockets: what such a directory is (its kind, its owner,
-// whether anyone else may write to it), and making one that only its owner can enter.
+// Directories whose writers matter, such as one that holds a user's private sockets or the files a
+// door appends callers' texts to: what such a directory is (its kind, its owner, whether anyone
+// else may write to it), and making one that only its owner can enter.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ struct DirectoryFacts {
   uint32_t owner = 0;
   // The group or everybody may create and remove entries in it.
   bool others_may_write = false;
+  // Everybody may (not only the group), the sticky bit or not: any user of the machine can put a
+  // name there that the owner's programs then open.
+  bool everybody_may_write = false;
   std::string error;
 };
 

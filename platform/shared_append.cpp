@@ -1,6 +1,7 @@
 #include "platform/shared_append.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,14 +19,28 @@ namespace {
 
 constexpr uint64_t kCtrlZWindow = 128;
 
-// Makes sure the file exists; an existing file is left as it is (no truncation). A file made
-// here has its name forced to the disk, so that what is appended can be found after a crash.
+// How often a file that another program erased or replaced between our open and our lock is
+// opened again. Each such loss means another program changed the name just then; more of them in
+// a row than this is no race any more, and the last failure is reported.
+constexpr int kOpenPasses = 8;
+
+// Makes sure the file exists; an existing file is left as it is (no truncation). The texts these
+// files collect may be private (applicants' details), so a new one is readable by its owner and
+// group only. A file made here has its name forced to the disk, so that what is appended can be
+// found after a crash.
 int CreateIfMissing(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kSharedFileMode);
   if (fd < 0 && errno == EEXIST) return kNoError;
   if (fd < 0) return DosErrorFromErrno(errno);
   ::close(fd);
   return SyncDirectoryOf(path);
+}
+
+// A symbolic link whose target does not exist (moved, or on a disk that is not mounted). The
+// creation above does not go through a link, so such a name can be neither made nor opened.
+bool IsDanglingLink(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0;
 }
 
 // Cuts the file at a Ctrl-Z within its last 128 bytes, the old end of its text; `*size` is the
@@ -48,15 +63,20 @@ int CutAtCtrlZ(DosFile& file, uint64_t* size) {
 int AppendShared(std::string_view name, std::string_view header, std::string_view text) {
   // Each pass opens the file that carries the name now; when that file is erased or replaced
   // before the lock is had, the lock guards nothing and the next pass starts again.
-  while (true) {
+  int result = kFileNotFound;
+  for (int pass = 0; pass < kOpenPasses; ++pass) {
     std::string path = ResolveDosPath(name);
-    if (int result = CreateIfMissing(path)) return result;
+    if ((result = CreateIfMissing(path))) return result;
     DosFile file;
-    int result = file.Open(path, DosFile::Access::kReadWrite);
+    result = file.Open(path, DosFile::Access::kReadWrite);
+    if (result == kFileNotFound && IsDanglingLink(path)) return result;
     if (result == kFileNotFound) continue;
     if (result != kNoError) return result;
     if ((result = file.LockWait())) return result;
-    if (!file.IsFileAt(path)) continue;
+    if (!file.IsFileAt(path)) {
+      result = kFileNotFound;
+      continue;
+    }
     uint64_t size = 0;
     if ((result = CutAtCtrlZ(file, &size))) return result;
     if ((result = file.Seek(size))) return result;
@@ -75,6 +95,7 @@ int AppendShared(std::string_view name, std::string_view header, std::string_vie
     // On the disk before the lock goes: once the caller is told, a crash no longer loses it.
     return file.SyncData();
   }
+  return result;
 }
 
 }  // namespace platform

@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// The permissions a file made by AppendShared gets (before the umask): the owner reads and
+// writes, the group reads, nobody else has any.
+constexpr unsigned kSharedFileMode = 0640;
+
 // Appends `text` to the DOS text file `name` in one piece. An exclusive lock is held from before
 // the end is looked for until the file is closed, so texts of programs that append at once never
 // interleave. The text goes at the file's end, or at a Ctrl-Z within its last 128 bytes, where the
@@ -14,6 +18,8 @@ namespace platform {
 // `header` is written in front of the text when the file is empty once the lock is held (after
 // the cut), so that exactly one writer starts a new file with it. A write that fails part way is
 // taken back: the file is cut to its length before the text, so it never ends in half a text.
+// A name that cannot be opened (a symbolic link to nothing, say) fails after a bounded number of
+// tries, never by waiting. A new file gets kSharedFileMode; an existing one keeps its own.
 // Returns the I/O result.
 [[nodiscard]] int AppendShared(std::string_view name, std::string_view header,
                                std::string_view text);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "appdoor/application.h"
 #include "appdoor/prompt_file.h"
 #include "door/door_session.h"
+#include "platform/program_exit.h"
 #include "tests/appdoor/door_fixture.h"
+#include "tests/support/recorded_diagnostics.h"
 
 namespace appdoor {
 namespace {
@@ -248,6 +251,48 @@ TEST_F(ApplicationFormTest, ARecordGoesWhereACtrlZEndedTheFile) {
   Type(kWithEmailKeys);
   RunApplication();
   EXPECT_EQ(Get("APPS.TXT"), std::string("earlier\r\n") + kWithEmailRecord);
+}
+
+// A file the door cannot append to: a symbolic link to a place that does not exist, as a moved
+// file or a disk that is not mounted leaves it (and a failure that root meets too).
+TEST_F(ApplicationFormTest, AFilingThatFailsIsToldToTheCallerAndTheSysopAndEndsTheProgram) {
+  struct Case {
+    const char* what;
+    const char* unusable;
+    const char* caller_line;
+    const char* sysop_line;
+    const char* apps_after;  // nullptr: a link to nothing still
+  };
+  const Case cases[] = {
+      {"the applications file", "APPS.TXT", "Sorry, your application could not be saved.",
+       "/APPS.TXT: append: file not found (runtime error 002): the application of jane doe is lost",
+       nullptr},
+      {"the log", "APP.LOG", "Your application was saved, but not logged.",
+       "/APP.LOG: append: file not found (runtime error 002): the application of jane doe was "
+       "filed, its log line is missing",
+       kWithEmailRecord},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir_.File("APPS.TXT"));
+    fs::remove(dir_.File("APP.LOG"));
+    fs::create_symlink("moved/away.txt", dir_.File(c.unusable));
+    test_support::RecordedDiagnostics diagnostics;
+    Type(kWithEmailKeys);
+    EXPECT_EQ(platform::RunProgram(RunApplication), 2);
+    EXPECT_NE(ScreenText().find(c.caller_line), std::string::npos) << ScreenText();
+    EXPECT_NE(ScreenText().find("The sysop has been told."), std::string::npos);
+    ASSERT_EQ(diagnostics.system_log.size(), 1u);
+    EXPECT_TRUE(diagnostics.system_log[0].ends_with(c.sysop_line)) << diagnostics.system_log[0];
+    EXPECT_EQ(diagnostics.standard_error, diagnostics.system_log);
+    if (c.apps_after != nullptr) {
+      EXPECT_EQ(Get("APPS.TXT"), c.apps_after);
+    } else {
+      EXPECT_TRUE(fs::is_symlink(dir_.File("APPS.TXT")));
+      EXPECT_FALSE(fs::exists(dir_.File("APPS.TXT")));
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_.File(c.unusable)));
+  }
 }
 
 }  // namespace

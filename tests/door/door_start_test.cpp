@@ -303,5 +303,43 @@ TEST_F(DoorStartTest, WithoutALineTheReportNamesTheSettingItLookedFor) {
       std::vector<std::string>{"COM2 (/dev/ttyS1): You need a FOSSIL DRIVER to run this DOOR!"});
 }
 
+// Anybody who may write to the door directory may put a link there under a name the door appends
+// callers' texts to; its group may be meant to, so that is only said.
+TEST_F(DoorStartTest, ADoorDirectoryEverybodyMayWriteToIsRefusedOneOfItsGroupIsReported) {
+  struct Case {
+    std::filesystem::perms mode;
+    int exit_code;
+    const char* reported;  // nullptr: nothing
+  };
+  using std::filesystem::perms;
+  const Case cases[] = {
+      {perms(0700), 0, nullptr},
+      {perms(0755), 0, nullptr},
+      {perms(0770), 0, "the door directory's group may write to it"},
+      {perms(0777), 1, "Every user may write to the door directory"},
+      {perms(01777), 1, "Every user may write to the door directory"},
+      {perms(0703), 1, "Every user may write to the door directory"},
+  };
+  WriteConfig("LOCAL");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    diagnostics.Clear();
+    port.calls.clear();
+    std::filesystem::permissions(Directory(), c.mode);
+    console.Keys().Add("\r");
+    const int code = Run([] { door::DoorStart(); });
+    std::filesystem::permissions(Directory(), perms(0700));
+    EXPECT_EQ(code, c.exit_code);
+    if (c.reported == nullptr) {
+      EXPECT_TRUE(diagnostics.system_log.empty());
+      continue;
+    }
+    ASSERT_EQ(diagnostics.system_log.size(), 1u);
+    const std::string& line = diagnostics.system_log[0];
+    EXPECT_EQ(line.rfind(Directory().string() + ": ", 0), 0u) << line;
+    EXPECT_NE(line.find(c.reported), std::string::npos) << line;
+  }
+}
+
 }  // namespace
 }  // namespace door_test

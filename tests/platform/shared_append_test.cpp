@@ -1,8 +1,10 @@
 #include "platform/shared_append.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -83,6 +85,39 @@ TEST_F(SharedAppendTest, AppendsToTheFileUnderAnyCaseOfItsName) {
 TEST_F(SharedAppendTest, ADirectoryOfThatNameIsAccessDenied) {
   fs::create_directory(dir_.File("APPS.TXT"));
   EXPECT_EQ(AppendShared(dir_.File("APPS.TXT"), "", "record\r\n"), kAccessDenied);
+}
+
+TEST_F(SharedAppendTest, ANameThatCannotBeOpenedFailsInsteadOfTryingForEver) {
+  struct Case {
+    const char* what;
+    const char* target;  // of the symbolic link LOG.TXT
+    int result;
+  };
+  const Case cases[] = {
+      {"a link to a file that was moved", "gone.txt", kFileNotFound},
+      {"a link into a directory that is not there", "unmounted/disk/log.txt", kFileNotFound},
+      {"a link to itself", "LOG.TXT", kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir_.File("LOG.TXT"));
+    fs::create_symlink(c.target, dir_.File("LOG.TXT"));
+    EXPECT_EQ(AppendShared(dir_.File("LOG.TXT"), "H\r\n", "line\r\n"), c.result);
+    // Nothing was made through the link or beside it.
+    EXPECT_TRUE(fs::is_symlink(dir_.File("LOG.TXT")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(SharedAppendTest, ANewFileIsForItsOwnerAndGroupAnOldOneKeepsItsMode) {
+  const mode_t old_umask = ::umask(0);  // so that the mode asked for is the mode given
+  EXPECT_EQ(AppendShared(dir_.File("NEW.LOG"), "", "x\r\n"), kNoError);
+  dir_.Write("OLD.LOG", "");
+  fs::permissions(dir_.File("OLD.LOG"), fs::perms(0664));
+  EXPECT_EQ(AppendShared(dir_.File("OLD.LOG"), "", "x\r\n"), kNoError);
+  ::umask(old_umask);
+  EXPECT_EQ(fs::status(dir_.File("NEW.LOG")).permissions(), fs::perms(0640));
+  EXPECT_EQ(fs::status(dir_.File("OLD.LOG")).permissions(), fs::perms(0664));
 }
 
 TEST_F(SharedAppendTest, WritersAtOnceLeaveOneHeaderAndWholeTexts) {

@@ -1,0 +1,18 @@
+#include "door/sysop_report.h"
+
+#include <string>
+
+#include "platform/diagnostics.h"
+
+namespace door {
+
+void ReportToSysop(std::string_view at_fault, std::string_view message) {
+  std::string line(at_fault);
+  line += ": ";
+  line += message;
+  platform::Diagnostics& diagnostics = platform::TheDiagnostics();
+  diagnostics.SystemLog(line);
+  if (!diagnostics.StandardErrorSharesATerminal()) diagnostics.StandardError(line);
+}
+
+}  // namespace door
