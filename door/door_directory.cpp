@@ -12,9 +12,10 @@ namespace door {
 void CheckDoorDirectory() {
   const platform::DirectoryFacts facts = platform::LookAtDirectory(".");
   if (facts.everybody_may_write) {
-    FatalExit("Every user may write to the door directory: run the door in a directory only its "
-              "owner may write to (chmod o-w).",
-              platform::CurrentDirectory());
+    FatalExit(
+        "Every user may write to the door directory: run the door in a directory only its "
+        "owner may write to (chmod o-w).",
+        platform::CurrentDirectory());
   }
   if (facts.others_may_write) {
     ReportToSysop(platform::CurrentDirectory(),

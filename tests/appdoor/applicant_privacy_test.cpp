@@ -21,7 +21,7 @@ TEST_F(ApplicantPrivacyTest, TheSysopHearsOfTheDemoPasswordAndOfApplicationsAnyb
   struct Case {
     const char* what;
     const char* password;
-    int apps_mode;  // -1: no APPS.TXT
+    int apps_mode;                         // -1: no APPS.TXT
     std::vector<std::string> lines_about;  // what each line reported names, in order
   };
   const Case cases[] = {

@@ -206,8 +206,9 @@ struct FaultCase {
   std::function<void(const std::string& directory)> prepare;  // the files and their modes
   Runner run;
   int exit_code;
-  // The report's number; 0 when the program ends with `message`, a message of its own.
+  // The report's number; 0 when the program ends with a message of its own.
   int error_number;
+  // What the program says before it ends (the message of its own, or what goes with the report).
   std::string message;
   std::vector<std::string> may_appear;           // files the failed run may leave behind
   std::optional<Takeaway> taken = std::nullopt;  // what was done to the files while it ran
@@ -236,9 +237,9 @@ void ExpectStopAndNothingLost(const FaultCase& c, const Place& place) {
                   c.error_number);
     EXPECT_THAT(tail, ::testing::ContainsRegex(report));
   } else {
-    EXPECT_NE(outcome.output.find(c.message), std::string::npos) << tail;
     EXPECT_EQ(outcome.output.find("Runtime error"), std::string::npos) << tail;
   }
+  EXPECT_NE(outcome.output.find(c.message), std::string::npos) << tail;
 
   Files after = Snapshot(place.directory);
   for (const auto& [name, bytes] : before) {
@@ -417,6 +418,9 @@ std::string FillingAPage(const std::string& start, const std::string& line) {
   return text;
 }
 
+// What the caller reads when the application they typed cannot be filed.
+constexpr char kNotSaved[] = "Sorry, your application could not be saved. The sysop has been told.";
+
 const std::string kOldApplications = FillingAPage("", "an older application's line\r\n");
 const std::string kOldLog = FillingAPage(
     "tarsel application - version 2.0 by Fennick Marr\r\n" + std::string(44, '~') + "\r\n\r\n",
@@ -432,7 +436,7 @@ TEST(FaultsTest, AFullDiskEndsEveryWriterWithError101AndLosesNothing) {
        Door(Visit::kApplies),
        101,
        101,
-       "",
+       kNotSaved,
        {}},
       {"APP.LOG appended",
        With(DoorFiles, "APP.LOG", kOldLog),
@@ -472,7 +476,7 @@ TEST(FaultsTest, AFullDiskEndsEveryWriterWithError101AndLosesNothing) {
 
 TEST(FaultsTest, AReadOnlyMediumIsWriteProtected) {
   const FaultCase cases[] = {
-      {"APPS.TXT appended", DoorFiles, Door(Visit::kApplies), 150, 150, "", {}},
+      {"APPS.TXT appended", DoorFiles, Door(Visit::kApplies), 150, 150, kNotSaved, {}},
       {"kromat's output created",
        ConversionInput,
        Kromat({"/pcb", "in.txt", "out.txt"}),
@@ -507,7 +511,7 @@ TEST(FaultsTest, ReadOnlyFilesAndDirectoriesAreAccessDenied) {
        Door(Visit::kApplies),
        5,
        5,
-       "",
+       kNotSaved,
        {}},
       {"read-only APP.LOG",
        ReadOnly(With(DoorFiles, "APP.LOG", kOldLog), "APP.LOG"),

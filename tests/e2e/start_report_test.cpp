@@ -37,6 +37,7 @@ TEST(StartReportTest, AStartUpErrorReachesTheBoardsLogAndTheCallerOnce) {
     bool error_to_log;     // standard error a log pipe, else the caller's terminal
     std::string message;   // what the caller sees, once; empty: nothing at all
     std::string at_fault;  // what the log line names before the message
+    fs::perms door_mode = fs::perms(0755);
   };
   const std::string kNoDropFile = "HEY! DOOR.SYS Can't be opened for input!";
   const std::string kNoConfig = "HEY! Can't Load \"app.cfg\", which is the Config File!";
@@ -83,6 +84,16 @@ TEST(StartReportTest, AStartUpErrorReachesTheBoardsLogAndTheCallerOnce) {
        true,
        "",
        "DOOR_COM1=stdio,cooked: names no caller's line"},
+      // Anybody could plant a link there under the name of a file the door appends to.
+      {"a door directory every user may write to",
+       {"/Cstdio", "/D{bbs}/drop/node1"},
+       {},
+       true,
+       true,
+       "Every user may write to the door directory: run the door in a directory only its owner "
+       "may write to (chmod o-w).",
+       "{door}: Every user may write to the door directory",
+       fs::perms(01777)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,6 +105,7 @@ TEST(StartReportTest, AStartUpErrorReachesTheBoardsLogAndTheCallerOnce) {
       std::ofstream(door + "/app.cfg") << "Test board\r\nSam Sysop\r\nDOOR.SYS\r\n38400\r\n";
     }
     std::ofstream(door + "/STRINGS.DAT", std::ios::binary) << TestPromptFile();
+    fs::permissions(door, c.door_mode);
     auto paths = [&](std::string text) {
       for (const auto& [name, path] : {std::pair{"{bbs}", bbs}, std::pair{"{door}", door}}) {
         const std::string code = name;

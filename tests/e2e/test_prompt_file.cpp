@@ -1,5 +1,7 @@
 #include "tests/e2e/test_prompt_file.h"
 
+#include <iterator>
+
 // The 40 prompt texts in the order of the prompt file.
 const char* const kTestPrompts[40] = {
     "[key]",
@@ -45,10 +47,10 @@ const char* const kTestPrompts[40] = {
 };
 
 // One ShortString[150] after another, the bytes behind each text left as '.'.
-std::string TestPromptFile() {
+std::string TestPromptFile(std::string_view view_password) {
   std::string bytes;
-  for (const char* text : kTestPrompts) {
-    std::string t(text);
+  for (size_t slot = 0; slot < std::size(kTestPrompts); ++slot) {
+    std::string t(slot == 38 ? view_password : kTestPrompts[slot]);
     bytes += static_cast<char>(t.size());
     bytes += t + std::string(150 - t.size(), '.');
   }
