@@ -13,6 +13,7 @@
 #include "colourconv/wildcat_to_telegard.h"
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
+#include "platform/file_replace.h"
 #include "platform/program_exit.h"
 #include "platform/single_key.h"
 #include "shared/case_text.h"
@@ -45,6 +46,41 @@ bool OverwriteConfirmed(const std::string& path) {
   }
 }
 
+// The name of a new output until it is complete: this prefix, five hexadecimal digits, ".TMP".
+constexpr std::string_view kReplacementPrefix = "KRM";
+
+// Creates file #2. A device, a pipe or another file that is no regular file is written as it
+// comes, and so is a name for a file the program has open (/dev/stdout). A file is written beside
+// the file its name stands for and takes its place only when it is complete (CloseOutput): an
+// output that cannot be finished leaves the old one as it was.
+void CreateOutput(ConversionRun& run) {
+  if (platform::IsWrittenInPlace(run.output_path)) {
+    platform::CheckIo(run.output.Create(run.output_path));
+    return;
+  }
+  platform::CheckIo(platform::ResolveReplacedFile(run.output_path, &run.replaced_file));
+  if (platform::PathExists(run.replaced_file)) {
+    // Refused as emptying it in place would be refused: a file this program may not write.
+    platform::DosFile old_output;
+    platform::CheckIo(old_output.Open(run.replaced_file, platform::DosFile::Access::kReadWrite));
+  }
+  platform::CheckIo(run.replacement.Create(run.replaced_file, kReplacementPrefix));
+  platform::CheckIo(run.output.Create(run.replacement.Name()));
+}
+
+// Closes file #2; a new output is renamed into place. One that replaces an old output is forced
+// to the disk first, so that a crash cannot leave the name with neither; one that replaces nothing
+// has nothing to lose and is left to the system's write-back, as any new file.
+void CloseOutput(ConversionRun& run) {
+  if (run.replacement.Name().empty()) {
+    platform::CheckIo(run.output.Close());
+    return;
+  }
+  if (platform::PathExists(run.replaced_file)) platform::CheckIo(run.output.Sync());
+  platform::CheckIo(run.output.Close());
+  platform::CheckIo(run.replacement.MoveInto(run.replaced_file));
+}
+
 struct ConverterTexts {
   bool ends_converting_line;  // the dots start on the next line
   std::string_view finishing_message;
@@ -72,7 +108,7 @@ void RunConversion(ConversionRun& run, const ConverterTexts& texts) {
   ScreenWriteLine("Closing file #1: " + run.input_path);
   run.input.Close();
   ScreenWriteLine("Closing file #2: " + run.output_path);
-  platform::CheckIo(run.output.Close());
+  CloseOutput(run);
   ScreenWriteLine(texts.finishing_message);
   ScreenWriteLine();
   ScreenWriteLine(kBanner);
@@ -92,11 +128,10 @@ void OpenConversionFiles(ConversionRun& run) {
   if (platform::PathExists(run.output_path) && !OverwriteConfirmed(run.output_path)) {
     platform::Halt(0);
   }
-  // Creating the output empties it. When it is the input itself under another name (another
-  // spelling, a link), the text would be gone before a character of it was read: refused as
-  // access denied, as the creation of a file in use.
+  // An output that is the input itself under another name (another spelling, a link) is
+  // refused as access denied, as DOS refuses to create a file that is open.
   if (run.input.IsFileAt(run.output_path)) platform::RunError(platform::kAccessDenied);
-  platform::CheckIo(run.output.Create(run.output_path));
+  CreateOutput(run);
 }
 
 void PcbToTelegard(ConversionRun& run) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_replace.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
@@ -16,12 +17,18 @@ struct ConversionRun {
   std::string output_path;  // file #2
   uint32_t pause_ms = 10;   // the wait after each progress dot
   platform::TextReader input;
+  // An output that is a file is written to `replacement`, beside the file `replaced_file` that
+  // its name stands for, and takes that file's place when it is complete; empty for an output
+  // written as it comes (a device, a pipe).
+  std::string replaced_file;
+  platform::ReplacementFile replacement;
   platform::TextWriter output;
 };
 
 // Announces and opens both files. Ends the program with exit code 0 when the input does not
 // exist or the sysop refuses to overwrite an existing output; any other file error ends it with
-// the run-time error, an output that is the input file itself included (5, access denied).
+// the run-time error, an output that is the input file itself included (5, access denied). An
+// existing output is not touched yet: the new one replaces it when the run closes it.
 void OpenConversionFiles(ConversionRun& run);
 
 // One conversion run each, from opening the files to the banner.

@@ -1,11 +1,18 @@
 #include "platform/file_replace.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -39,6 +46,85 @@ bool NextLink(std::string& path, int* error) {
   return true;
 }
 
+// True when the directory of `path` is in /proc, whose names stand for the files of processes.
+bool InProcessFiles(const std::string& path) {
+  char* directory = ::realpath(DirectoryOf(path).c_str(), nullptr);
+  if (directory == nullptr) return false;
+  const bool in_proc = std::strncmp(directory, "/proc/", 6) == 0;
+  std::free(directory);
+  return in_proc;
+}
+
+// The signals that end a program from outside, which take a replacement file with them.
+constexpr int kErasingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+// How many names a replacement file tries before it gives up on a directory full of them.
+constexpr int kNameAttempts = 100;
+
+// The replacement file a signal erases. The path is complete before the flag is set.
+char signal_erase_path[PATH_MAX];
+volatile sig_atomic_t signal_erase_armed = 0;
+struct sigaction actions_before[NSIG];
+
+void EraseOnSignal(int number, siginfo_t* info, void* context) {
+  const int saved_errno = errno;
+  if (signal_erase_armed) {
+    signal_erase_armed = 0;
+    ::unlink(signal_erase_path);
+  }
+  const struct sigaction& before = actions_before[number];
+  if (before.sa_flags & SA_SIGINFO) {
+    before.sa_sigaction(number, info, context);
+  } else if (before.sa_handler == SIG_DFL) {
+    // Sent again, the signal arrives when this handler returns and ends the program as it would
+    // have without it.
+    ::sigaction(number, &before, nullptr);
+    ::raise(number);
+  } else {
+    before.sa_handler(number);
+  }
+  errno = saved_errno;
+}
+
+void InstallSignalErasing() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int number : kErasingSignals) {
+    struct sigaction before;
+    ::sigaction(number, nullptr, &before);
+    if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) continue;
+    actions_before[number] = before;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = EraseOnSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(number, &action, nullptr);
+  }
+}
+
+void ArmSignalErasing(const std::string& path) {
+  if (path.size() >= sizeof signal_erase_path) return;  // the object still erases it
+  std::memcpy(signal_erase_path, path.c_str(), path.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  signal_erase_armed = 1;
+}
+
+void DisarmSignalErasing() {
+  signal_erase_armed = 0;
+}
+
+// Five hexadecimal digits, different from call to call and from process to process.
+std::string NameDigits() {
+  static std::minstd_rand generator(
+      static_cast<uint32_t>(::getpid()) ^
+      static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%05X", static_cast<unsigned>(generator() & 0xFFFFF));
+  return digits;
+}
+
 }  // namespace
 
 int ResolveReplacedFile(std::string_view name, std::string* path) {
@@ -62,6 +148,17 @@ int ResolveReplacedFile(std::string_view name, std::string* path) {
 bool IsSpecialFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+bool IsWrittenInPlace(std::string_view name) {
+  std::string current = ResolveDosPath(name);
+  if (IsSpecialFile(current)) return true;
+  int error = kNoError;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    if (InProcessFiles(current)) return true;
+    if (!NextLink(current, &error)) return false;
+  }
+  return false;
 }
 
 std::string BesideFile(const std::string& path, std::string_view name) {
@@ -99,6 +196,47 @@ int MoveIntoPlace(std::string_view from, std::string_view to) {
 FilesToErase::~FilesToErase() {
   // What cannot be erased is left: there is nothing more to do about it on the way out.
   for (auto name = names_.rbegin(); name != names_.rend(); ++name) (void)EraseFile(*name);
+}
+
+ReplacementFile::~ReplacementFile() {
+  if (name_.empty()) return;
+  // Erased before the signal forgets it: a signal in between finds nothing left to erase.
+  ::unlink(name_.c_str());
+  DisarmSignalErasing();
+}
+
+int ReplacementFile::Create(const std::string& target, std::string_view prefix) {
+  InstallSignalErasing();
+  sigset_t erasing, before;
+  sigemptyset(&erasing);
+  for (int number : kErasingSignals) sigaddset(&erasing, number);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = BesideFile(target, std::string(prefix) + NameDigits() + ".TMP");
+    // The signals wait while the file is made and marked, so that none ends the program between.
+    ::pthread_sigmask(SIG_BLOCK, &erasing, &before);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+      ::close(fd);
+      ArmSignalErasing(name);
+      name_ = name;
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (fd >= 0) return kNoError;
+    if (error != EEXIST) return DosErrorFromErrno(error);
+  }
+  return kAccessDenied;
+}
+
+int ReplacementFile::MoveInto(const std::string& target) {
+  const bool replaces = PathExists(target);
+  if (replaces) {
+    if (int result = CopyOwnerAndMode(target, name_)) return result;
+  }
+  if (int result = RenameFile(name_, target)) return result;
+  DisarmSignalErasing();
+  name_.clear();
+  return replaces ? SyncDirectoryOf(target) : kNoError;
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // What replacing a file by a new one needs beyond the rename itself: finding the file a name
 // really stands for (a symbolic link stays a link; the file it points to is replaced), building
 // the new file beside it, giving it the old one's owner, group and permissions, and forcing the
-// directory to the disk so that the rename survives a crash in the order it was made.
+// directory to the disk so that the rename survives a crash in the order it was made. A new file
+// that never got into place goes again, also when a signal ends the program.
 #pragma once
 
 #include <string>
@@ -18,6 +19,11 @@ namespace platform {
 // True when `path` exists and is something other than a regular file: a device, a pipe, a
 // directory or a socket. Such a file is written in place or not at all, never renamed over.
 bool IsSpecialFile(const std::string& path);
+
+// True when the DOS name `name` is to be written in place, never replaced: it is a special file
+// (above), or one of its links leads through /proc, where a name stands for a file that a program
+// has open (/dev/stdout, /dev/fd/3) rather than for a place in a directory.
+bool IsWrittenInPlace(std::string_view name);
 
 // The path of `name` in the directory of the file `path`.
 std::string BesideFile(const std::string& path, std::string_view name);
@@ -48,6 +54,35 @@ class FilesToErase {
 
  private:
   std::vector<std::string> names_;
+};
+
+// The new file of a replacement under a name of its own beside the file it is to replace, until it
+// is moved into place. Until then it goes again when the object goes (a run-time error unwinds
+// through its owner) and when SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE ends the program (a
+// signal the program was started with ignored stays ignored). One at a time in a process.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile();
+
+  // Makes the file, empty, in the directory of `target` (a path from ResolveReplacedFile): named
+  // `prefix`, five hexadecimal digits and ".TMP", never a name that is in use, with the
+  // permissions a new file gets. Returns the I/O result.
+  [[nodiscard]] int Create(const std::string& target, std::string_view prefix);
+  // Empty until Create succeeds.
+  const std::string& Name() const { return name_; }
+
+  // Renames the file to `target`. When `target` exists, the file first gets its owner, group and
+  // permissions, and the directory is forced to the disk after the rename (the file itself must
+  // be on the disk already, TextWriter::Sync); a file that replaces nothing is left to the
+  // system's write-back, as any new file. Returns the I/O result; after a failure the file still
+  // goes with the object.
+  [[nodiscard]] int MoveInto(const std::string& target);
+
+ private:
+  std::string name_;
 };
 
 }  // namespace platform
