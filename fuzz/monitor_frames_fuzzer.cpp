@@ -1,8 +1,9 @@
 // What a door's monitor sends to a watcher, on any byte stream: the watcher's frame reader fed in
-// pieces of any size, then the node's info and the pictures decoded. A picture that is taken
-// leaves the cursor on the screen, one that is refused leaves the watcher's picture as it was;
-// the pieces read the same frames as the whole stream; and the door's encoder, given the pictures
-// the stream built, brings a watcher from each one to the next.
+// pieces of any size, then the node's info, the pictures and the refusals decoded. A picture that
+// is taken leaves the cursor on the screen, one that is refused leaves the watcher's picture as it
+// was; the pieces read the same frames as the whole stream; the door's encoder, given the pictures
+// the stream built, brings a watcher from each one to the next; and a refusal's known reason is
+// encoded as it came.
 //
 // Input: the stream from the front; from the back, the sizes of the pieces.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -93,8 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
       }
-      case FrameType::kEnded:
       case FrameType::kRefused:
+        // A reason this side knows is one it would send in the same bytes.
+        if (std::optional<door::monitor::Refusal> why =
+                door::monitor::DecodeRefusal(frame.payload)) {
+          FUZZ_CHECK(door::monitor::EncodeRefusal(*why).substr(3) == frame.payload);
+        }
+        break;
+      case FrameType::kEnded:
       case FrameType::kKeys:
         break;
     }

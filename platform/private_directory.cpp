@@ -1,10 +1,12 @@
 #include "platform/private_directory.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace platform {
 
@@ -32,6 +34,28 @@ std::optional<std::string> CreatePrivateDirectory(const std::string& path) {
   }
   // The umask can only take permissions away; the mode asked for is already the narrowest one.
   return std::nullopt;
+}
+
+DirectoryEntries EntriesOf(const std::string& path) {
+  DirectoryEntries entries;
+  DIR* listing = ::opendir(path.c_str());
+  if (listing == nullptr) {
+    entries.error = std::strerror(errno);
+    return entries;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) break;
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") entries.names.emplace_back(name);
+  }
+  if (errno != 0) {
+    entries.error = std::strerror(errno);
+    entries.names.clear();
+  }
+  ::closedir(listing);
+  return entries;
 }
 
 uint32_t EffectiveUserId() {

@@ -1,11 +1,12 @@
 // Directories whose writers matter, such as one that holds a user's private sockets or the files a
 // door appends callers' texts to: what such a directory is (its kind, its owner, whether anyone
-// else may write to it), and making one that only its owner can enter.
+// else may write to it), making one that only its owner can enter, and the names in one.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +29,14 @@ DirectoryFacts LookAtDirectory(const std::string& path);
 // Creates `path` (its parent must exist) with mode 0700, whatever the umask. The reason it failed,
 // or nullopt; a directory made meanwhile by someone else counts as done (look at it afterwards).
 std::optional<std::string> CreatePrivateDirectory(const std::string& path);
+
+struct DirectoryEntries {
+  std::vector<std::string> names;  // in no order, without "." and ".."
+  std::string error;               // why there are none, when the directory cannot be read
+};
+
+// The entries of the directory `path`, whatever they are (nothing is followed or looked at).
+DirectoryEntries EntriesOf(const std::string& path);
 
 // The user this program acts as.
 uint32_t EffectiveUserId();

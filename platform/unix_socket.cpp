@@ -1,6 +1,5 @@
 #include "platform/unix_socket.h"
 
-#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -68,11 +67,6 @@ std::optional<Endpoint> EndpointFor(const std::string& path, std::string& reason
   return endpoint;
 }
 
-bool IsSocketFile(const std::string& path) {
-  struct stat status;
-  return ::lstat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
-}
-
 }  // namespace
 
 UnixSocket::UnixSocket(UnixSocket&& other) noexcept
@@ -137,7 +131,7 @@ ListenResult ListenAt(const std::string& path) {
       result.reason = ErrorText();
       return result;
     }
-    if (!IsSocketFile(path)) {
+    if (LookAtSocketFile(path).kind != SocketFileFacts::Kind::kSocket) {
       result.reason = "something other than a socket is there";
       return result;
     }
@@ -193,19 +187,24 @@ ConnectResult ConnectTo(const std::string& path) {
   return result;
 }
 
-std::vector<std::string> SocketsIn(const std::string& directory) {
-  std::vector<std::string> names;
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) return names;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (entry->d_type == DT_SOCK ||
-        (entry->d_type == DT_UNKNOWN && IsSocketFile(directory + "/" + name))) {
-      names.push_back(name);
-    }
+SocketFileFacts LookAtSocketFile(const std::string& path) {
+  SocketFileFacts facts;
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return facts;
+    facts.kind = SocketFileFacts::Kind::kOther;
+    facts.error = ErrorText();
+    return facts;
   }
-  ::closedir(listing);
-  return names;
+  if (S_ISSOCK(status.st_mode)) {
+    facts.kind = SocketFileFacts::Kind::kSocket;
+  } else if (S_ISLNK(status.st_mode)) {
+    facts.kind = SocketFileFacts::Kind::kSymbolicLink;
+  } else {
+    facts.kind = SocketFileFacts::Kind::kOther;
+  }
+  facts.owner = status.st_uid;
+  return facts;
 }
 
 }  // namespace platform

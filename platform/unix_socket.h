@@ -1,5 +1,6 @@
 // Unix-domain stream sockets between programs of one machine: a listener at a path, the
-// connections it accepts, connections made to a listener, and the user at the other end of each.
+// connections it accepts, connections made to a listener, the user at the other end of each, and
+// what a socket's path holds.
 // Every descriptor here is non-blocking and closed on exec; reading and writing them is
 // descriptor_io's ReadWaiting and WriteWaiting.
 #pragma once
@@ -8,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -80,8 +80,17 @@ struct ConnectResult {
 
 ConnectResult ConnectTo(const std::string& path);
 
-// The names of the entries of `directory` that are sockets, in no order; none when it cannot be
-// read.
-std::vector<std::string> SocketsIn(const std::string& directory);
+// What is at a socket's path, looked at without following a symbolic link at its end: whoever may
+// put a link there could send a connection to another user's socket.
+struct SocketFileFacts {
+  enum class Kind { kMissing, kSocket, kSymbolicLink, kOther };
+  // kOther: a file, a directory or anything else that is no socket, or a path that could not be
+  // looked at (`error` says why).
+  Kind kind = Kind::kMissing;
+  uint32_t owner = 0;
+  std::string error;
+};
+
+SocketFileFacts LookAtSocketFile(const std::string& path);
 
 }  // namespace platform

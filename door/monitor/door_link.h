@@ -1,5 +1,5 @@
-// A watcher's connection to a node's door, seen from the watcher: made only to a door of the
-// watcher's own user or root, through a trusted monitor directory; the door's frames come in, the
+// A watcher's connection to a node's door, seen from the watcher: made only to a socket and a door
+// of a user the watcher trusts, in a trusted monitor directory; the door's frames come in, the
 // sysop's keys go out. Keys the door has not taken yet wait here up to a bound; more are lost.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "door/monitor/monitor_directory.h"
 #include "door/monitor/monitor_protocol.h"
 #include "platform/clock.h"
 #include "platform/unix_socket.h"
@@ -45,13 +46,22 @@ class DoorLink final : public platform::InputSource {
 };
 
 struct NodeConnection {
-  std::unique_ptr<DoorLink> link;  // when connected to a trusted door
-  bool running = false;            // something answered at the node's socket
-  std::string fault;               // why there is no link
+  enum class Outcome {
+    kLinked,        // `link` holds a connection to a door this watcher trusts
+    kNotRunning,    // no socket at the node's name, or nothing listens on it any more
+    kNotAnswering,  // a door listens there but takes no connection now
+    kUntrusted,     // the name is no socket, or the socket or its program not of a trusted user
+    kFailed,        // the system did not let the name be looked at or connected to
+  };
+  Outcome outcome = Outcome::kFailed;
+  std::unique_ptr<DoorLink> link;
+  std::string fault;  // why there is no link, as a text for the sysop
 };
 
-// Connects to `node`'s monitor in `directory` (checked by the caller) and checks the door's user.
-NodeConnection ConnectToNode(const std::string& directory, int node);
+// Connects to `node`'s door in `directory`: only at a socket (no symbolic link) whose file and
+// whose listening program are of users the watcher trusts (WatcherTrustsUser); nothing is read
+// from the connection before its program's user is known.
+NodeConnection ConnectToNode(const WatchedDirectory& directory, int node);
 
 // The door's first frame, taken without waiting: nothing yet (std::monostate), the node's info, or
 // what went wrong as a text for the sysop.

@@ -18,6 +18,19 @@ std::optional<std::string> NonEmptyVariable(const std::string& name) {
   return value;
 }
 
+// What keeps an existing `directory` with `facts` from being used; `owner_trusted` whether its
+// owner may hold the sockets of this program's user.
+std::optional<std::string> FaultOf(const std::string& directory,
+                                   const platform::DirectoryFacts& facts, bool owner_trusted) {
+  if (!facts.error.empty()) return directory + ": " + facts.error;
+  if (facts.kind != platform::DirectoryFacts::Kind::kDirectory) {
+    return directory + " is not a directory";
+  }
+  if (!owner_trusted) return directory + " belongs to another user";
+  if (facts.others_may_write) return "other users may write to " + directory;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string MonitorDirectory(std::string_view program) {
@@ -53,33 +66,35 @@ std::optional<int> NodeOfSocketName(std::string_view name) {
       name.substr(kSocketPrefix.size(), name.size() - kSocketPrefix.size() - kSocketSuffix.size()));
 }
 
-std::optional<std::string> DirectoryFault(const std::string& directory, DirectoryUse use) {
+std::optional<std::string> DirectoryFault(const std::string& directory) {
   platform::DirectoryFacts facts = platform::LookAtDirectory(directory);
   if (facts.kind == platform::DirectoryFacts::Kind::kMissing) {
-    if (use == DirectoryUse::kWatch) return directory + " does not exist";
     if (std::optional<std::string> failed = platform::CreatePrivateDirectory(directory)) {
       return "cannot create " + directory + ": " + *failed;
     }
     facts = platform::LookAtDirectory(directory);
   }
-  if (!facts.error.empty()) return directory + ": " + facts.error;
-  if (facts.kind != platform::DirectoryFacts::Kind::kDirectory) {
-    return directory + " is not a directory";
-  }
+  return FaultOf(directory, facts, facts.owner == platform::EffectiveUserId());
+}
+
+std::variant<WatchedDirectory, std::string> DirectoryToWatch(const std::string& directory) {
+  const platform::DirectoryFacts facts = platform::LookAtDirectory(directory);
+  if (facts.kind == platform::DirectoryFacts::Kind::kMissing) return directory + " does not exist";
   const uint32_t user = platform::EffectiveUserId();
-  const bool owner_trusted = facts.owner == user || (use == DirectoryUse::kWatch && user == kRoot);
-  if (!owner_trusted) return directory + " belongs to another user";
-  if (facts.others_may_write) return "other users may write to " + directory;
-  return std::nullopt;
+  if (std::optional<std::string> fault =
+          FaultOf(directory, facts, facts.owner == user || user == kRoot)) {
+    return *fault;
+  }
+  return WatchedDirectory{directory, facts.owner};
 }
 
 bool DoorAcceptsWatcher(uint32_t watcher_user) {
   return watcher_user == platform::EffectiveUserId() || watcher_user == kRoot;
 }
 
-bool WatcherTrustsDoor(uint32_t door_user) {
-  const uint32_t user = platform::EffectiveUserId();
-  return door_user == user || door_user == kRoot || user == kRoot;
+bool WatcherTrustsUser(uint32_t user, uint32_t watcher, const WatchedDirectory& directory) {
+  if (user == watcher) return true;
+  return watcher == kRoot && user == directory.owner;
 }
 
 }  // namespace door::monitor

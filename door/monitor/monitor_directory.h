@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace door::monitor {
 
@@ -25,17 +26,25 @@ std::optional<int> NodeNumberOf(std::string_view digits);
 // The node of a socket's file name ("node12.sock": 12); nullopt for any other name.
 std::optional<int> NodeOfSocketName(std::string_view name);
 
-enum class DirectoryUse {
-  kServe,  // a door: the directory is made (mode 0700) when it is missing
-  kWatch,  // a watcher: never made; root may watch in another user's directory
+// What keeps a door from serving in `directory`, as a text for the sysop; nullopt when it can. A
+// missing directory is made (mode 0700).
+std::optional<std::string> DirectoryFault(const std::string& directory);
+
+// A monitor directory a watcher has found fit to watch in.
+struct WatchedDirectory {
+  std::string path;
+  uint32_t owner = 0;
 };
 
-// What keeps `directory` from being used, as a text for the sysop; nullopt when it can be used.
-std::optional<std::string> DirectoryFault(const std::string& directory, DirectoryUse use);
+// `directory` as a watcher may use it (never made: a missing one is a fault; root may watch in
+// another user's), or what keeps it from being used, as a text for the sysop.
+std::variant<WatchedDirectory, std::string> DirectoryToWatch(const std::string& directory);
 
 // A door takes watchers of its own user and root.
 bool DoorAcceptsWatcher(uint32_t watcher_user);
-// A watcher trusts a door of its own user or root; root trusts any door.
-bool WatcherTrustsDoor(uint32_t door_user);
+// The one rule of a watcher (of the user `watcher`) for a node's socket file and for the program
+// that listens on it: `user` must be the watcher's own; a watcher that is root also trusts root's
+// and those of the owner of the monitor directory it watches in.
+bool WatcherTrustsUser(uint32_t user, uint32_t watcher, const WatchedDirectory& directory);
 
 }  // namespace door::monitor

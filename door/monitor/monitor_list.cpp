@@ -13,7 +13,6 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/private_directory.h"
-#include "platform/unix_socket.h"
 
 namespace door::monitor {
 
@@ -65,25 +64,44 @@ std::string RowText(const NodeRow& row) {
   return node + "(the door does not answer)";
 }
 
-std::vector<int> NodesIn(const std::string& directory) {
+void Note(std::string_view program, const std::string& text) {
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
+               text.c_str());
+}
+
+// The nodes whose socket names are in `names`, in order.
+std::vector<int> NodesOf(const std::vector<std::string>& names) {
   std::vector<int> nodes;
-  for (const std::string& name : platform::SocketsIn(directory)) {
+  for (const std::string& name : names) {
     if (std::optional<int> node = NodeOfSocketName(name)) nodes.push_back(*node);
   }
   std::sort(nodes.begin(), nodes.end());
   return nodes;
 }
 
-// Connects to every node at once; sockets that nobody listens on any more (a door that died) are
-// left out.
-std::vector<NodeRow> Connect(const std::string& directory) {
+// Connects to every node at once. A socket that nobody listens on any more (a door that died) is
+// left out; so is one that the watcher would not watch, with a line on standard error, since a
+// monitor directory root looks into may hold what its owner put there.
+std::vector<NodeRow> Connect(std::string_view program, const WatchedDirectory& directory,
+                             const std::vector<int>& nodes) {
+  using Outcome = NodeConnection::Outcome;
   std::vector<NodeRow> rows;
-  for (int node : NodesIn(directory)) {
+  for (int node : nodes) {
     NodeConnection connection = ConnectToNode(directory, node);
-    if (!connection.running) continue;
-    Greeting greeting;
-    if (!connection.link) greeting = connection.fault;
-    rows.push_back(NodeRow{node, std::move(connection.link), std::move(greeting)});
+    switch (connection.outcome) {
+      case Outcome::kLinked:
+        rows.push_back(NodeRow{node, std::move(connection.link), std::monostate{}});
+        break;
+      case Outcome::kNotAnswering:
+        rows.push_back(NodeRow{node, nullptr, std::move(connection.fault)});
+        break;
+      case Outcome::kNotRunning:
+        break;
+      case Outcome::kUntrusted:
+      case Outcome::kFailed:
+        Note(program, "node " + std::to_string(node) + " left out: " + connection.fault);
+        break;
+    }
   }
   return rows;
 }
@@ -106,19 +124,24 @@ void AwaitAnswers(std::vector<NodeRow>& rows) {
 }  // namespace
 
 int ListNodes(std::string_view program) {
-  const std::string directory = MonitorDirectory(program);
+  const std::string path = MonitorDirectory(program);
   std::vector<NodeRow> rows;
-  if (platform::LookAtDirectory(directory).kind != platform::DirectoryFacts::Kind::kMissing) {
-    if (std::optional<std::string> fault = DirectoryFault(directory, DirectoryUse::kWatch)) {
-      std::fprintf(stderr, "%.*s: cannot list the nodes: %s\n", static_cast<int>(program.size()),
-                   program.data(), fault->c_str());
+  if (platform::LookAtDirectory(path).kind != platform::DirectoryFacts::Kind::kMissing) {
+    const std::variant<WatchedDirectory, std::string> directory = DirectoryToWatch(path);
+    if (const std::string* fault = std::get_if<std::string>(&directory)) {
+      Note(program, "cannot list the nodes: " + *fault);
       return 1;
     }
-    rows = Connect(directory);
+    const platform::DirectoryEntries entries = platform::EntriesOf(path);
+    if (!entries.error.empty()) {
+      Note(program, "cannot list the nodes: " + path + ": " + entries.error);
+      return 1;
+    }
+    rows = Connect(program, std::get<WatchedDirectory>(directory), NodesOf(entries.names));
     AwaitAnswers(rows);
   }
   if (rows.empty()) {
-    std::printf("No node is running (monitor directory %s).\n", directory.c_str());
+    std::printf("No node is running (monitor directory %s).\n", path.c_str());
     return 0;
   }
   std::printf("Node  %-*s  Minutes left  Idle\n", static_cast<int>(kCallerWidth), "Caller");

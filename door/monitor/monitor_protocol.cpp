@@ -15,6 +15,7 @@ constexpr size_t kPicturePayload = kCursorSize + 2 * kCells;
 // Equal cells between two changes that are cheaper sent again than a new run's header.
 constexpr int kMergeGap = 2;
 constexpr size_t kLongestName = 255;
+constexpr std::string_view kTooManyWatchersReason = "W";
 
 void PutByte(std::string& out, uint8_t value) {
   out += static_cast<char>(value);
@@ -156,6 +157,11 @@ std::string EncodeSignal(FrameType type) {
   return Framed(type, {});
 }
 
+std::string EncodeRefusal(Refusal why) {
+  return Framed(FrameType::kRefused,
+                why == Refusal::kTooManyWatchers ? kTooManyWatchersReason : std::string_view());
+}
+
 std::vector<std::string> EncodeKeys(std::string_view keys) {
   std::vector<std::string> frames;
   while (!keys.empty()) {
@@ -242,6 +248,12 @@ bool ApplyPicture(const Frame& frame, ScreenPicture& picture) {
   });
   picture = cursor;
   return true;
+}
+
+std::optional<Refusal> DecodeRefusal(std::string_view payload) {
+  if (payload.empty()) return Refusal::kUserNotTaken;
+  if (payload == kTooManyWatchersReason) return Refusal::kTooManyWatchers;
+  return std::nullopt;
 }
 
 std::optional<std::string> DecodeKeys(std::string_view payload) {

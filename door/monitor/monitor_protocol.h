@@ -10,7 +10,9 @@
 //            attribute), row by row
 //   changes  cursor column, row, hidden as in picture, then runs: first cell (2), number of cells
 //            (2), that many (character, attribute)
-//   ended, refused  nothing
+//   ended    nothing
+//   refused  why: nothing for a watcher of a user the door does not take (all that the first doors
+//            sent), "W" when the door has as many watchers as it takes
 //   keys     PC key bytes: a character, or 0 and a scan code
 #pragma once
 
@@ -66,8 +68,15 @@ std::string EncodeInfo(const NodeInfo& info);
 // The frame that brings a watcher who holds `before` (nullptr: nothing yet) up to `now`: the
 // changed cells when that is shorter than the whole picture; empty when nothing changed.
 std::string EncodePicture(const ScreenPicture& now, const ScreenPicture* before);
-// A frame without payload (ended, refused).
+// A frame without payload (ended).
 std::string EncodeSignal(FrameType type);
+
+// Why a door refuses a watcher.
+enum class Refusal {
+  kUserNotTaken,     // the watcher is not of the door's user or root
+  kTooManyWatchers,  // the door has as many watchers as it takes
+};
+std::string EncodeRefusal(Refusal why);
 // `keys` (whole PC keys) in frames of at most kMaxKeysPayload bytes, split between keys.
 std::vector<std::string> EncodeKeys(std::string_view keys);
 
@@ -107,6 +116,8 @@ std::optional<NodeInfo> DecodeInfo(std::string_view payload);
 // frame is malformed: a cursor off the screen, a run beyond the last cell, a payload too short or
 // too long.
 bool ApplyPicture(const Frame& frame, ScreenPicture& picture);
+// The reason of a refused payload; nullopt for one this side does not know (a later door's).
+std::optional<Refusal> DecodeRefusal(std::string_view payload);
 // The keys of a keys payload; nullopt when it does not hold whole keys (a 0 at its end).
 std::optional<std::string> DecodeKeys(std::string_view payload);
 

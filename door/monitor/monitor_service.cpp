@@ -59,12 +59,16 @@ void MonitorService::AcceptWaiting() {
     platform::UnixSocket connection = listener_->Accept();
     if (!connection.IsOpen()) return;
     const std::optional<uint32_t> user = connection.PeerUserId();
+    // A watcher turned away is told why, as far as it takes it at once, and sent nothing else.
     if (!user || !DoorAcceptsWatcher(*user)) {
-      // Told why, as far as it takes it at once; it is sent nothing else.
-      (void)platform::WriteWaiting(connection.Descriptor(), EncodeSignal(FrameType::kRefused));
+      (void)platform::WriteWaiting(connection.Descriptor(), EncodeRefusal(Refusal::kUserNotTaken));
       continue;
     }
-    if (links_.size() >= kMaxWatchers) continue;
+    if (links_.size() >= kMaxWatchers) {
+      (void)platform::WriteWaiting(connection.Descriptor(),
+                                   EncodeRefusal(Refusal::kTooManyWatchers));
+      continue;
+    }
     links_.push_back(std::make_unique<WatcherLink>(std::move(connection)));
     links_.back()->Greet(CurrentNodeInfo(), PictureNow());
   }

@@ -19,7 +19,7 @@ namespace door::monitor {
 
 class MonitorService final : public WaitCompanion {
  public:
-  // More watchers at once are turned away.
+  // More watchers at once are turned away, told so.
   static constexpr size_t kMaxWatchers = 16;
   // How long the end of the session waits for watchers to take its last frames, after the caller
   // has been handed back: a BBS may not wait long for its door to end.

@@ -105,11 +105,12 @@ WatchEnd Watch(DoorLink& link) {
 }  // namespace
 
 int WatchNode(std::string_view program, int node) {
-  const std::string directory = MonitorDirectory(program);
-  if (std::optional<std::string> fault = DirectoryFault(directory, DirectoryUse::kWatch)) {
+  const std::variant<WatchedDirectory, std::string> directory =
+      DirectoryToWatch(MonitorDirectory(program));
+  if (const std::string* fault = std::get_if<std::string>(&directory)) {
     return Fail(program, node, *fault);
   }
-  NodeConnection connection = ConnectToNode(directory, node);
+  NodeConnection connection = ConnectToNode(std::get<WatchedDirectory>(directory), node);
   if (!connection.link) return Fail(program, node, connection.fault);
   std::variant<NodeInfo, std::string> greeting =
       AwaitGreeting(*connection.link, platform::CurrentClock().MonotonicMs() + kGreetingWaitMs);

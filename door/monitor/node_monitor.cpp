@@ -36,7 +36,7 @@ void EnableMonitor(std::string_view program) {
 void OpenMonitor() {
   if (!program_name || service) return;
   const std::string directory = MonitorDirectory(*program_name);
-  if (std::optional<std::string> fault = DirectoryFault(directory, DirectoryUse::kServe)) {
+  if (std::optional<std::string> fault = DirectoryFault(directory)) {
     NoteNoMonitor(*fault);
     return;
   }

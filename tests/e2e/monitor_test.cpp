@@ -14,12 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/door_terminal.h"
+#include "tests/e2e/foreign_door.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/remote_caller.h"
 #include "tests/e2e/run_program.h"
@@ -41,6 +44,8 @@ constexpr char kAltH[] =
     "\x1b"
     "h";
 constexpr char kDetach[] = "\x1d";
+constexpr uid_t kOtherUser = 65534;
+constexpr auto kWait = 15s;
 
 // A door directory with a caller's DOOR.SYS.
 void PrepareDoor(const test_support::ScratchDirectory& directory, const std::string& caller) {
@@ -90,7 +95,20 @@ class MonitorTest : public ::testing::Test {
     request.arguments = {"/W"};
     return e2e::RunToEnd(request);
   }
-  std::string Socket() const { return monitor_ + "/node1.sock"; }
+  std::string Socket(int node = 1) const {
+    return monitor_ + "/node" + std::to_string(node) + ".sock";
+  }
+  // "/W<node>" on a terminal: refused with `fault` on standard error, and `drawn` never drawn.
+  void ExpectRefusedToWatch(int node, const std::string& fault, std::string_view drawn) {
+    DoorTerminal watcher;
+    ASSERT_TRUE(StartWatcher(watcher, "/W" + std::to_string(node))) << watcher.Error();
+    EXPECT_EQ(watcher.WaitForExit(kWait), 1) << watcher.Screen();
+    EXPECT_NE(watcher.Output().find("tarselapp: cannot watch node " + std::to_string(node) + ": " +
+                                    fault + "\r\n"),
+              std::string::npos)
+        << watcher.Output();
+    EXPECT_EQ(watcher.Screen().find(drawn), std::string::npos) << "nothing is drawn";
+  }
 
   test_support::ScratchDirectory scratch_;
   std::string monitor_, monitor_before_;
@@ -278,6 +296,114 @@ TEST_F(MonitorTest, AStaleSocketIsReplacedAndALiveOneKept) {
   EXPECT_TRUE(scratch_.Exists("mon/node1.sock")) << "the second door leaves the first one's socket";
   EXPECT_EQ(Quit(door_), 0) << door_.Screen();
   EXPECT_EQ(door_directory_.Read("door-output.txt"), "");
+}
+
+// The faults of a socket file and of a program of another user (65534) at `path`.
+std::string ForeignFile(const std::string& path) {
+  return path +
+         " belongs to user 65534, not to this watcher's user or the monitor directory's owner";
+}
+std::string ForeignProgram(const std::string& path) {
+  return "the program at " + path +
+         " runs as user 65534, not as this watcher's user or the monitor directory's owner";
+}
+
+// A connection to the door at `path`, the way a watcher starts: true once its greeting comes.
+bool GreetedAtDoor(const std::string& path, int& connection) {
+  connection = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return false;
+  }
+  pollfd readable{connection, POLLIN, 0};
+  char type = 0;
+  return ::poll(&readable, 1, 15000) == 1 && ::read(connection, &type, 1) == 1 && type == 'I';
+}
+
+// The watcher connects to nothing but a socket at the node's name: a symbolic link (even to a
+// real door of the same user) or a file is refused before anything is drawn.
+TEST_F(MonitorTest, TheWatcherRefusesALinkOrAFileAtTheNodesName) {
+  ASSERT_TRUE(StartDoor(door_, door_directory_)) << door_.Error();
+  ASSERT_EQ(ToTheMenu(door_), "");
+  ASSERT_EQ(::symlink(Socket().c_str(), Socket(2).c_str()), 0);
+  scratch_.Write("mon/node3.sock", "");
+  struct Case {
+    int node;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {2, Socket(2) + " is a symbolic link"},
+      {3, Socket(3) + " is not a socket"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ExpectRefusedToWatch(c.node, c.fault, "Choice:");
+  }
+  door_.Type("?");
+  ASSERT_TRUE(door_.WaitForScreen("help three")) << door_.Screen();
+  EXPECT_EQ(Quit(door_), 0) << door_.Screen();
+}
+
+// Root watches in any user's monitor directory, but only at a socket of root's or of the
+// directory's owner, served by a program of one of them: the file's owner is looked at before
+// connecting, the program's user before a byte of its greeting is read.
+TEST_F(MonitorTest, TheWatcherRefusesASocketOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a socket to another user";
+  ASSERT_EQ(::mkdir(monitor_.c_str(), 0700), 0);
+  struct Case {
+    int node;
+    uid_t file_owner, listener;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {2, kOtherUser, 0, ForeignFile(Socket(2))},
+      {3, 0, kOtherUser, ForeignProgram(Socket(3))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    e2e::ForeignDoor foreign;
+    ASSERT_EQ(foreign.Start(Socket(c.node), c.file_owner, c.listener), "");
+    ExpectRefusedToWatch(c.node, c.fault, "REPLAYED");
+  }
+}
+
+// The list shows the doors the watcher would watch; what it would not is left out with a line
+// on standard error, and the list still succeeds.
+TEST_F(MonitorTest, TheListLeavesOutALinkAndASocketOfAnotherUser) {
+  ASSERT_TRUE(StartDoor(door_, door_directory_)) << door_.Error();
+  ASSERT_EQ(ToTheMenu(door_), "");
+  ASSERT_EQ(::symlink(Socket().c_str(), Socket(2).c_str()), 0);
+  std::string left_out = "tarselapp: node 2 left out: " + Socket(2) + " is a symbolic link\n";
+  e2e::ForeignDoor foreign_file, foreign_program;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(foreign_file.Start(Socket(3), kOtherUser, 0), "");
+    ASSERT_EQ(foreign_program.Start(Socket(4), 0, kOtherUser), "");
+    left_out += "tarselapp: node 3 left out: " + ForeignFile(Socket(3)) + "\n" +
+                "tarselapp: node 4 left out: " + ForeignProgram(Socket(4)) + "\n";
+  }
+  const e2e::ProgramResult list = List();
+  EXPECT_EQ(list.exit_code, 0) << list.error;
+  // The header and node 1's row alone (its idle time left open).
+  EXPECT_TRUE(
+      list.output.starts_with("Node  Caller                          Minutes left  Idle\n"
+                              "   1  john smith                                60  "))
+      << list.output;
+  EXPECT_EQ(std::count(list.output.begin(), list.output.end(), '\n'), 2) << list.output;
+  EXPECT_EQ(list.error, left_out);
+  EXPECT_EQ(Quit(door_), 0) << door_.Screen();
+}
+
+TEST_F(MonitorTest, TheWatcherBeyondTheDoorsLimitIsToldTooManyWatchers) {
+  ASSERT_TRUE(StartDoor(door_, door_directory_)) << door_.Error();
+  ASSERT_EQ(ToTheMenu(door_), "");
+  constexpr int kDoorsLimit = 16;
+  std::vector<int> watchers(kDoorsLimit, -1);
+  for (int& connection : watchers) ASSERT_TRUE(GreetedAtDoor(Socket(), connection));
+  ExpectRefusedToWatch(1, "too many watchers: the door takes no more now", "Choice:");
+  for (int connection : watchers) ::close(connection);
+  EXPECT_EQ(Quit(door_), 0) << door_.Screen();
 }
 
 // Keys typed at a screen the sysop cannot see are not sent: they could act on what is hidden.

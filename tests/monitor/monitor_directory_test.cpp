@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "tests/support/scratch_directory.h"
 
@@ -39,6 +40,13 @@ class ScopedVariable {
   const char* name_;
   std::optional<std::string> before_;
 };
+
+// What keeps a watcher from `directory`; empty when it may watch there.
+std::string WatchFault(const std::string& directory) {
+  const std::variant<WatchedDirectory, std::string> watched = DirectoryToWatch(directory);
+  const std::string* fault = std::get_if<std::string>(&watched);
+  return fault ? *fault : "";
+}
 
 TEST(MonitorDirectoryTest, TheVariablesChooseTheDirectory) {
   struct Case {
@@ -84,13 +92,12 @@ TEST(MonitorDirectoryTest, OnlyAPrivateDirectoryOfTheUserIsUsed) {
   const std::string missing = scratch.File("missing");
   // A door makes a missing one for its user alone, whatever the umask.
   const mode_t umask_before = ::umask(0);
-  EXPECT_EQ(DirectoryFault(missing, DirectoryUse::kServe), std::nullopt);
+  EXPECT_EQ(DirectoryFault(missing), std::nullopt);
   ::umask(umask_before);
   struct stat made;
   ASSERT_EQ(::stat(missing.c_str(), &made), 0);
   EXPECT_EQ(made.st_mode & 07777, 0700u);
-  EXPECT_EQ(DirectoryFault(scratch.File("gone"), DirectoryUse::kWatch),
-            scratch.File("gone") + " does not exist")
+  EXPECT_EQ(WatchFault(scratch.File("gone")), scratch.File("gone") + " does not exist")
       << "a watcher makes none";
 
   struct Case {
@@ -108,18 +115,18 @@ TEST(MonitorDirectoryTest, OnlyAPrivateDirectoryOfTheUserIsUsed) {
     const std::string path = scratch.File(c.name);
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
-    for (DirectoryUse use : {DirectoryUse::kServe, DirectoryUse::kWatch}) {
-      EXPECT_EQ(DirectoryFault(path, use).value_or(""), c.fault.empty() ? "" : c.fault + path)
-          << c.name;
-    }
+    const std::string fault = c.fault.empty() ? "" : c.fault + path;
+    EXPECT_EQ(DirectoryFault(path).value_or(""), fault) << c.name;
+    EXPECT_EQ(WatchFault(path), fault) << c.name;
   }
   scratch.Write("file", "");
-  EXPECT_EQ(DirectoryFault(scratch.File("file"), DirectoryUse::kServe),
-            scratch.File("file") + " is not a directory");
+  EXPECT_EQ(DirectoryFault(scratch.File("file")), scratch.File("file") + " is not a directory");
   std::filesystem::create_directory_symlink(missing, scratch.File("link"));
-  EXPECT_EQ(DirectoryFault(scratch.File("link"), DirectoryUse::kServe),
-            scratch.File("link") + " is not a directory")
-      << "a symbolic link could be swapped for another directory";
+  for (const std::string& fault :
+       {DirectoryFault(scratch.File("link")).value_or(""), WatchFault(scratch.File("link"))}) {
+    EXPECT_EQ(fault, scratch.File("link") + " is not a directory")
+        << "a symbolic link could be swapped for another directory";
+  }
 }
 
 TEST(MonitorDirectoryTest, ADirectoryOfAnotherUserIsRefusedButRootMayWatchInIt) {
@@ -130,11 +137,31 @@ TEST(MonitorDirectoryTest, ADirectoryOfAnotherUserIsRefusedButRootMayWatchInIt) 
   const std::string path = scratch.File("theirs");
   ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
   ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-  EXPECT_EQ(DirectoryFault(path, DirectoryUse::kServe), path + " belongs to another user");
-  EXPECT_EQ(DirectoryFault(path, DirectoryUse::kWatch), std::nullopt);
-  EXPECT_TRUE(WatcherTrustsDoor(nobody->pw_uid));
+  EXPECT_EQ(DirectoryFault(path), path + " belongs to another user");
+  const std::variant<WatchedDirectory, std::string> watched = DirectoryToWatch(path);
+  ASSERT_TRUE(std::holds_alternative<WatchedDirectory>(watched));
+  EXPECT_EQ(std::get<WatchedDirectory>(watched).owner, nobody->pw_uid);
   EXPECT_FALSE(DoorAcceptsWatcher(nobody->pw_uid));
   EXPECT_TRUE(DoorAcceptsWatcher(0));
+}
+
+// Whose node sockets, and programs behind them, a watcher trusts: its own user's; root also the
+// monitor directory owner's, and nobody else's.
+TEST(MonitorDirectoryTest, AWatcherTrustsItsOwnUserAndRootAlsoTheDirectorysOwner) {
+  struct Case {
+    uint32_t user, watcher, directory_owner;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {1000, 1000, 1000, true}, {0, 1000, 1000, false}, {65534, 1000, 1000, false},
+      {0, 0, 1000, true},       {1000, 0, 1000, true},  {65534, 0, 1000, false},
+      {0, 0, 0, true},          {1000, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WatcherTrustsUser(c.user, c.watcher, WatchedDirectory{"/d", c.directory_owner}),
+              c.trusted)
+        << c.user << " seen by " << c.watcher << " in a directory of " << c.directory_owner;
+  }
 }
 
 }  // namespace

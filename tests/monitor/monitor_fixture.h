@@ -51,6 +51,9 @@ class TestWatcher {
         ++frames;
         types.push_back(frame->type);
         if (frame->type == FrameType::kInfo) info = door::monitor::DecodeInfo(frame->payload);
+        if (frame->type == FrameType::kRefused) {
+          refusal = door::monitor::DecodeRefusal(frame->payload);
+        }
         if (frame->type == FrameType::kPicture || frame->type == FrameType::kChanges) {
           EXPECT_TRUE(door::monitor::ApplyPicture(*frame, picture));
         }
@@ -73,6 +76,7 @@ class TestWatcher {
   bool Closed() const { return closed_; }
 
   std::optional<NodeInfo> info;
+  std::optional<door::monitor::Refusal> refusal;
   ScreenPicture picture;
   std::vector<FrameType> types;
 

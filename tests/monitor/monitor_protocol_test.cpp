@@ -151,6 +151,27 @@ TEST(MonitorProtocolTest, KeysTravelAsWholeKeysInBoundedFrames) {
   EXPECT_EQ(DecodeKeys("\0\0"s), "\0\0"s) << "a scan code may be any byte";
 }
 
+// A refusal says why; the one of a watcher's user is the empty frame the first doors sent for
+// every refusal, and a reason this side does not know is still a refusal.
+TEST(MonitorProtocolTest, ARefusalSaysWhy) {
+  struct Case {
+    Refusal why;
+    std::string frame;
+  };
+  const Case cases[] = {
+      {Refusal::kUserNotTaken, "R\x00\x00"s},
+      {Refusal::kTooManyWatchers, "R\x01\x00W"s},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeRefusal(c.why), c.frame);
+    const Read read = ReadAll(FrameReader::FromDoor(), c.frame, 1);
+    ASSERT_EQ(read.frames.size(), 1u);
+    EXPECT_EQ(read.frames[0].type, FrameType::kRefused);
+    EXPECT_EQ(DecodeRefusal(read.frames[0].payload), c.why);
+  }
+  for (const char* unknown : {"X", "WW", "w"}) EXPECT_EQ(DecodeRefusal(unknown), std::nullopt);
+}
+
 TEST(MonitorProtocolTest, EachSideTakesOnlyItsOwnFramesWithinItsBound) {
   struct Case {
     const char* name;

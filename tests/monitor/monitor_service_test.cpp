@@ -174,7 +174,7 @@ TEST_F(MonitorServiceTest, TheEndOfTheSessionSendsTheLastScreenAndTheEnd) {
   EXPECT_EQ(platform::ConnectTo(SocketPath()).outcome, platform::ConnectResult::Outcome::kNobody);
 }
 
-TEST_F(MonitorServiceTest, MoreWatchersThanItTakesAreTurnedAway) {
+TEST_F(MonitorServiceTest, MoreWatchersThanItTakesAreTurnedAwayAndToldSo) {
   ASSERT_EQ(Open(), "");
   std::vector<std::unique_ptr<TestWatcher>> watchers;
   for (size_t i = 0; i <= door::monitor::MonitorService::kMaxWatchers; ++i) {
@@ -187,6 +187,8 @@ TEST_F(MonitorServiceTest, MoreWatchersThanItTakesAreTurnedAway) {
     EXPECT_EQ(watchers[i]->info.has_value(), taken) << i;
     EXPECT_EQ(watchers[i]->Closed(), !taken) << i;
   }
+  EXPECT_EQ(watchers.back()->types, std::vector{FrameType::kRefused}) << "told why, nothing else";
+  EXPECT_EQ(watchers.back()->refusal, door::monitor::Refusal::kTooManyWatchers);
 }
 
 // Where no monitor can be had, the door says so in one line and runs without one.

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -102,15 +101,35 @@ TEST(UnixSocketTest, AListenerLeavesASocketPutInItsPlaceAlone) {
   EXPECT_EQ(ConnectTo(path).outcome, Outcome::kConnected);
 }
 
-TEST(UnixSocketTest, SocketsInADirectory) {
+// What is at a socket's name, the name itself looked at: a link is a link, wherever it points.
+TEST(UnixSocketTest, WhatIsAtASocketsPath) {
   ScratchDirectory scratch;
-  ListenResult a = ListenAt(scratch.File("a.sock"));
-  LeaveDeadSocket(scratch.File("b.sock"));
-  scratch.Write("c.sock", "");
-  std::vector<std::string> names = SocketsIn(scratch.File(""));
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.sock", "b.sock"}));
-  EXPECT_TRUE(SocketsIn(scratch.File("missing")).empty());
+  ListenResult listening = ListenAt(scratch.File("a.sock"));
+  ASSERT_TRUE(listening.listener);
+  LeaveDeadSocket(scratch.File("dead.sock"));
+  scratch.Write("file.sock", "");
+  ASSERT_EQ(::symlink(scratch.File("a.sock").c_str(), scratch.File("link.sock").c_str()), 0);
+  using Kind = SocketFileFacts::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"a.sock", Kind::kSocket},        {"dead.sock", Kind::kSocket},
+      {"file.sock", Kind::kOther},      {"link.sock", Kind::kSymbolicLink},
+      {"missing.sock", Kind::kMissing}, {"", Kind::kOther},
+  };
+  for (const Case& c : cases) {
+    const SocketFileFacts facts = LookAtSocketFile(scratch.File(c.name));
+    EXPECT_EQ(facts.kind, c.kind) << c.name;
+    EXPECT_EQ(facts.error, "") << c.name;
+    if (c.kind != Kind::kMissing) {
+      EXPECT_EQ(facts.owner, ::geteuid()) << c.name;
+    }
+  }
+  const SocketFileFacts beyond_a_file = LookAtSocketFile(scratch.File("file.sock/a.sock"));
+  EXPECT_EQ(beyond_a_file.kind, Kind::kOther);
+  EXPECT_EQ(beyond_a_file.error, "Not a directory");
 }
 
 }  // namespace
