@@ -1,9 +1,12 @@
 #include "appdoor/door_flow.h"
 
+#include <optional>
 #include <string>
 
+#include "appdoor/activity_log.h"
 #include "appdoor/applicant_privacy.h"
 #include "appdoor/application_form.h"
+#include "appdoor/applications_file.h"
 #include "appdoor/door_identity.h"
 #include "appdoor/door_waits.h"
 #include "appdoor/local_screen.h"
@@ -16,7 +19,10 @@
 #include "door/key_input.h"
 #include "door/output_writer.h"
 #include "door/screen_file.h"
+#include "door/start_error.h"
+#include "platform/dos_file.h"
 #include "platform/program_exit.h"
+#include "platform/shared_append.h"
 
 namespace appdoor {
 
@@ -43,12 +49,24 @@ MenuAction ActionOf(char key) {
   return MenuAction::kNone;
 }
 
+// A caller must never type a form that cannot be saved: before the intro, each file the door
+// appends to must be one it may write (or, when there is none, create).
+void RequireWritableFiles() {
+  for (const char* name : {kApplicationsFileName, kLogFileName}) {
+    if (std::optional<std::string> refusal = platform::AppendRefusal(name)) {
+      door::FatalExit("HEY! " + std::string(name) + " can't be written!\r\n" + *refusal,
+                      platform::FullPath(name), "append: " + *refusal);
+    }
+  }
+}
+
 }  // namespace
 
 void StartSession() {
   door::Session.ProgramTitle = kProgramTitle;
   door::Session.ConfigFileName = kConfigFileName;
   door::DoorStart();
+  RequireWritableFiles();
   door::Session.UserName = door::LowerText(door::Session.UserName);
   // The status line was drawn with the name as the drop file gave it.
   door::Session.StatusRedraw = true;

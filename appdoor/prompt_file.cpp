@@ -1,9 +1,11 @@
 #include "appdoor/prompt_file.h"
 
 #include <array>
+#include <string>
 
 #include "appdoor/prompt_record.h"
 #include "door/output_writer.h"
+#include "door/sysop_report.h"
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/program_exit.h"
@@ -12,7 +14,12 @@ namespace appdoor {
 
 void LoadPrompts() {
   platform::DosFile file;
-  if (file.Open("strings.dat", platform::DosFile::Access::kRead) != platform::kNoError) {
+  if (int result = file.Open("strings.dat", platform::DosFile::Access::kRead)) {
+    // The caller's session ends as a session does; the sysop learns which file and where.
+    door::ReportToSysop(platform::FullPath("STRINGS.DAT"),
+                        std::string("open: ") + platform::DosErrorText(result) +
+                            ": the door has no texts; build it with \"stringsdat build\" in " +
+                            platform::CurrentDirectory());
     door::PipeWrite(
         "|09CRITICAL ERROR|08: |07\"|15STRINGS.DAT|07\" |07not found! Inform the sysop!");
     platform::Halt(0);

@@ -60,9 +60,18 @@ void ReadDoorConfig() {
   Session.DropFileType = kDropLocal;
 
   platform::TextReader file;
-  if (file.Open(Session.ConfigFileName) != platform::kNoError) {
-    FatalExit("HEY! Can't Load \"" + Session.ConfigFileName + "\", which is the Config File!",
-              platform::FullPath(Session.ConfigFileName));
+  if (int result = file.Open(Session.ConfigFileName)) {
+    const std::string message =
+        "HEY! Can't Load \"" + Session.ConfigFileName + "\", which is the Config File!";
+    if (result != platform::kFileNotFound) {
+      FatalExit(message, platform::FullPath(Session.ConfigFileName),
+                std::string("open: ") + platform::DosErrorText(result));
+    }
+    // The usual cause: the door was started somewhere else than in its directory.
+    FatalExit(message, platform::CurrentDirectory(),
+              "no " + Session.ConfigFileName +
+                  " here: run the door in its door directory, a copy of the demo door "
+                  "directory installed with it (share/bbs-sysop-suite/door)");
   }
   std::string lines[4];
   for (std::string& line : lines) line = file.ReadLine();

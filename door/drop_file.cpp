@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "door/door_config.h"
@@ -10,6 +11,7 @@
 #include "door/door_text.h"
 #include "door/output_writer.h"
 #include "door/start_error.h"
+#include "door/sysop_report.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -33,17 +35,46 @@ uint16_t Low16(int32_t value) {
 
 // Opens the drop file: the path of the /F option, or else the first of `names` in DropFileDir that
 // can be opened. Stops the door with `error` when there is none, naming the path tried first.
-void OpenDropFile(platform::TextReader& file, const std::vector<std::string>& names,
-                  std::string_view error) {
+// Returns the path opened.
+std::string OpenDropFile(platform::TextReader& file, const std::vector<std::string>& names,
+                         std::string_view error) {
   if (Session.DropFileOption) {
     const std::string path = CaselessPath(*Session.DropFileOption);
     if (file.Open(path) != platform::kNoError) FatalExit(error, platform::FullPath(path));
-    return;
+    return path;
   }
   for (const std::string& name : names) {
-    if (file.Open(DropFilePath(name)) == platform::kNoError) return;
+    const std::string path = DropFilePath(name);
+    if (file.Open(path) == platform::kNoError) return path;
   }
   FatalExit(error, platform::FullPath(DropFilePath(names.front())));
+}
+
+// The first `count` lines of the drop file at `path`, which is then closed. A file with fewer is
+// a start-up error: a BBS that wrote half a file (a full disk, a crash) must not start a session
+// on the defaults of the missing lines.
+std::vector<std::string> ReadDropLines(platform::TextReader& file, const std::string& path,
+                                       std::string_view kind, size_t count) {
+  std::vector<std::string> lines;
+  while (lines.size() < count && !file.AtEnd()) lines.push_back(file.ReadLine());
+  file.Close();
+  if (lines.size() < count) {
+    const std::string has = std::to_string(lines.size());
+    const std::string needs = std::to_string(count);
+    FatalExit("HEY! " + std::string(kind) + " is cut short: it has " + has +
+                  " lines, the door needs " + needs + "!",
+              platform::FullPath(path),
+              "has " + has + (lines.size() == 1 ? " line" : " lines") + ", the door reads " +
+                  needs + ": the BBS wrote it short");
+  }
+  return lines;
+}
+
+// A caller with no minutes left is ended at once by the time limit: the sysop hears why.
+void NoteNoMinutes(const std::string& path, int line, int32_t minutes) {
+  if (minutes != 0) return;
+  ReportToSysop(platform::FullPath(path),
+                "line " + std::to_string(line) + ": the caller has no minutes left (0)");
 }
 
 // DOOR.SYS line 1, "COM1:": the number between "COM" and the colon after a one-digit port.
@@ -218,12 +249,18 @@ void ReadDropFile() {
 
 void ReadDoorSys() {
   platform::TextReader file;
-  OpenDropFile(file, {"DOOR.SYS"}, "HEY! DOOR.SYS Can't be opened for input!");
+  const std::string path =
+      OpenDropFile(file, {"DOOR.SYS"}, "HEY! DOOR.SYS Can't be opened for input!");
+  const std::vector<std::string> lines = ReadDropLines(file, path, "DOOR.SYS", 20);
   for (int number = 1; number <= 20; ++number) {
-    std::string line = file.ReadLine();
+    const std::string& line = lines[number - 1];
     switch (number) {
       case 1:
         ReadDoorSysPort(line);
+        if (Session.LocalMode && !Session.LineOption) {
+          ReportToSysop(platform::FullPath(path),
+                        "line 1 \"" + line + "\" names no COM port: the session is local");
+        }
         break;
       case 5:
         Session.PortRate = Low16(TextToNumberOrZero(line));
@@ -244,6 +281,7 @@ void ReadDoorSys() {
         int32_t minutes = TextToNumberOrZero(line);
         if (minutes > 999) minutes = 999;
         Session.MinutesAllowed = static_cast<int16_t>(Low16(minutes));
+        NoteNoMinutes(path, number, minutes);
         break;
       }
       case 20:
@@ -253,16 +291,17 @@ void ReadDoorSys() {
         break;
     }
   }
-  file.Close();
 }
 
 void ReadDorinfo() {
   const std::vector<std::string> names = DorinfoNames(Session.NodeNumber);
   platform::TextReader file;
-  OpenDropFile(file, names, "HEY! " + names.front() + " Can't be opened for input!");
+  const std::string path =
+      OpenDropFile(file, names, "HEY! " + names.front() + " Can't be opened for input!");
+  const std::vector<std::string> lines = ReadDropLines(file, path, names.front(), 12);
   Session.LocalMode = false;
   for (int number = 1; number <= 12; ++number) {
-    std::string line = file.ReadLine();
+    const std::string& line = lines[number - 1];
     switch (number) {
       case 4:
         ReadDorinfoPort(line);
@@ -287,12 +326,12 @@ void ReadDorinfo() {
         break;
       case 12:
         Session.MinutesAllowed = static_cast<int16_t>(Low16(TrimmedNumber(line)));
+        NoteNoMinutes(path, number, TrimmedNumber(line));
         break;
       default:
         break;
     }
   }
-  file.Close();
   Session.UserName = Session.UserLastName.empty()
                          ? Session.UserFirstName
                          : Session.UserFirstName + " " + Session.UserLastName;
@@ -302,11 +341,13 @@ void ReadDorinfo() {
 
 void ReadDoor32Sys() {
   platform::TextReader file;
-  OpenDropFile(file, {"DOOR32.SYS"}, "HEY! DOOR32.SYS Can't be opened for input!");
+  const std::string path =
+      OpenDropFile(file, {"DOOR32.SYS"}, "HEY! DOOR32.SYS Can't be opened for input!");
+  const std::vector<std::string> lines = ReadDropLines(file, path, "DOOR32.SYS", 11);
   int32_t comm_type = kCommLocal;
   std::string real_name;
   for (int number = 1; number <= 11; ++number) {
-    std::string line = file.ReadLine();
+    const std::string& line = lines[number - 1];
     switch (number) {
       case 1:
         comm_type = TextToNumberOrZero(line);
@@ -332,6 +373,7 @@ void ReadDoor32Sys() {
         int32_t minutes = TextToNumberOrZero(line);
         if (minutes > 999) minutes = 999;
         Session.MinutesAllowed = static_cast<int16_t>(Low16(minutes));
+        NoteNoMinutes(path, number, minutes);
         break;
       }
       case 10:
@@ -346,7 +388,6 @@ void ReadDoor32Sys() {
         break;
     }
   }
-  file.Close();
 }
 
 void LocalLogin() {

@@ -29,17 +29,18 @@ void ShowLocally(std::string_view text) {
 
 }  // namespace
 
-void ReportStartError(std::string_view at_fault, std::string_view message) {
+void ReportStartError(std::string_view at_fault, std::string_view message,
+                      std::string_view reason) {
   // On a terminal that shows the sysop's screen, the screen says it already; on the caller's, the
   // caller is told below.
-  ReportToSysop(at_fault, message);
+  ReportToSysop(at_fault, reason.empty() ? message : reason);
   if (CallerOnStandardIo(LineOptionOfCommandLine())) {
     platform::TheDiagnostics().StandardOutput("\r\n" + std::string(message) + "\r\n");
   }
 }
 
-void FatalExit(std::string_view text, std::string_view at_fault) {
-  ReportStartError(at_fault, text);
+void FatalExit(std::string_view text, std::string_view at_fault, std::string_view reason) {
+  ReportStartError(at_fault, text, reason);
   ShowLocally("\r\n" + std::string(text) + "\r\n");
   // The speaker's two pairs of rising tones (800 and 1000 Hz, 100 ms each) are the console's bell.
   for (int tone = 0; tone < 4; ++tone) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -96,6 +97,23 @@ int AppendShared(std::string_view name, std::string_view header, std::string_vie
     return file.SyncData();
   }
   return result;
+}
+
+std::optional<std::string> AppendRefusal(std::string_view name) {
+  const std::string path = ResolveDosPath(name);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (IsDanglingLink(path)) return "a symbolic link to a file that does not exist";
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return std::strerror(errno);
+    return std::nullopt;
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  // A new file is made in its directory.
+  const std::string directory = DirectoryOf(path);
+  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return std::string("cannot create it in its directory: ") + std::strerror(errno);
+  }
+  return std::nullopt;
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // records that every node of a board adds to.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -23,5 +25,11 @@ constexpr unsigned kSharedFileMode = 0640;
 // Returns the I/O result.
 [[nodiscard]] int AppendShared(std::string_view name, std::string_view header,
                                std::string_view text);
+
+// Why AppendShared on `name` would fail, as far as can be told without trying (nothing is
+// created or changed): the file, or when there is none its directory, is not writable for this
+// program's effective user, or the name is a symbolic link to nothing. nullopt when nothing
+// speaks against it. A full disk shows only when the text is written.
+std::optional<std::string> AppendRefusal(std::string_view name);
 
 }  // namespace platform

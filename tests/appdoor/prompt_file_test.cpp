@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "appdoor/prompt_record.h"
 #include "platform/program_exit.h"
 #include "tests/appdoor/door_fixture.h"
+#include "tests/support/recorded_diagnostics.h"
 
 namespace appdoor {
 namespace {
@@ -66,8 +70,18 @@ TEST_F(PromptFileTest, AShortFileEndsTheProgramWithReadError100) {
 }
 
 TEST_F(PromptFileTest, AMissingFileIsReportedAndEndsTheProgramWithCode0) {
+  test_support::RecordedDiagnostics diagnostics;
   EXPECT_EQ(LoadPromptsEnding(), std::make_pair(0, 0));
   EXPECT_EQ(Row(1), "CRITICAL ERROR: \"STRINGS.DAT\" not found! Inform the sysop!");
+  // The caller's session ends as any does; the sysop learns which file was missing, and where.
+  const std::string directory = std::filesystem::current_path().string();
+  EXPECT_EQ(diagnostics.system_log,
+            std::vector<std::string>{directory +
+                                     "/STRINGS.DAT: open: file not found: the door "
+                                     "has no texts; build it with \"stringsdat "
+                                     "build\" in " +
+                                     directory});
+  EXPECT_EQ(diagnostics.standard_error, diagnostics.system_log);
 }
 
 }  // namespace

@@ -113,8 +113,10 @@ TEST_F(DoorConfigTest, MissingFileIsFatalAndNamesIt) {
   EXPECT_EQ(code, 1);
   EXPECT_EQ(console.RowText(2), "HEY! Can't Load \"app.cfg\", which is the Config File!");
   EXPECT_EQ(console.GetScreen().At(1, 2).attribute & 0x0F, 12);
-  const std::string line = (std::filesystem::current_path() / "app.cfg").string() +
-                           ": HEY! Can't Load \"app.cfg\", which is the Config File!";
+  // The usual cause is a door started elsewhere than in its directory: the line says so.
+  const std::string line = std::filesystem::current_path().string() +
+                           ": no app.cfg here: run the door in its door directory, a copy of the "
+                           "demo door directory installed with it (share/bbs-sysop-suite/door)";
   EXPECT_EQ(diagnostics.system_log, std::vector<std::string>{line});
   EXPECT_EQ(diagnostics.standard_error, std::vector<std::string>{line});
 }

@@ -95,18 +95,89 @@ TEST_F(DropFileTest, DoorSysNameMinutesAndDisplayKind) {
   }
 }
 
-TEST_F(DropFileTest, ShortDoorSysReadsTheMissingLinesAsEmpty) {
-  WriteLines("DOOR.SYS", {"COM1:"});
-  Session.PortRate = 2400;
-  Session.MinutesAllowed = 50;
+// A BBS that wrote half a drop file (a full disk, a crash) would otherwise start a session on the
+// defaults of the missing lines: a local one of no minutes that ends at once and reports success.
+TEST_F(DropFileTest, ADropFileShorterThanTheLinesTheDoorReadsIsAStartUpError) {
+  struct Case {
+    const char* what;
+    uint8_t type;
+    const char* name;
+    std::string text;
+    int exit_code;
+    const char* logged;  // after the path; nullptr: nothing
+  };
+  auto lines = [](size_t count) {
+    std::string text;
+    for (size_t n = 1; n <= count; ++n) text += "1\r\n";
+    return text;
+  };
+  const Case cases[] = {
+      {"an empty DOOR.SYS", door::kDropDoorSys, "DOOR.SYS", "", 1,
+       "has 0 lines, the door reads 20: the BBS wrote it short"},
+      {"DOOR.SYS of one line", door::kDropDoorSys, "DOOR.SYS", "COM1:\r\n", 1,
+       "has 1 line, the door reads 20: the BBS wrote it short"},
+      {"DOOR.SYS of 19 lines", door::kDropDoorSys, "DOOR.SYS", lines(19), 1,
+       "has 19 lines, the door reads 20: the BBS wrote it short"},
+      {"DOOR.SYS of 20 lines, the last without its line end", door::kDropDoorSys, "DOOR.SYS",
+       lines(19) + "GR", 0, nullptr},
+      {"DOOR.SYS of 20 lines, a Ctrl-Z behind them", door::kDropDoorSys, "DOOR.SYS",
+       lines(20) + "\x1A", 0, nullptr},
+      {"DOOR.SYS cut by a Ctrl-Z", door::kDropDoorSys, "DOOR.SYS", lines(5) + "\x1A" + lines(15), 1,
+       "has 5 lines, the door reads 20: the BBS wrote it short"},
+      {"DORINFO1.DEF of 11 lines", door::kDropDorinfo, "DORINFO1.DEF", lines(11), 1,
+       "has 11 lines, the door reads 12: the BBS wrote it short"},
+      {"DORINFO1.DEF of 12 lines", door::kDropDorinfo, "DORINFO1.DEF", lines(12), 0, nullptr},
+      {"DOOR32.SYS of 10 lines", door::kDropDoor32, "DOOR32.SYS", lines(10), 1,
+       "has 10 lines, the door reads 11: the BBS wrote it short"},
+      {"DOOR32.SYS of 11 lines", door::kDropDoor32, "DOOR32.SYS", lines(11), 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      FILE* file = std::fopen((Directory() / c.name).c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      std::fwrite(c.text.data(), 1, c.text.size(), file);
+      std::fclose(file);
+    }
+    diagnostics.Clear();
+    EXPECT_EQ(ReadAs(c.type), c.exit_code);
+    if (c.logged == nullptr) {
+      for (const std::string& line : diagnostics.system_log) {
+        EXPECT_EQ(line.find("short"), std::string::npos) << line;
+      }
+      continue;
+    }
+    EXPECT_EQ(diagnostics.system_log,
+              std::vector<std::string>{(Directory() / c.name).string() + ": " + c.logged});
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += console.RowText(row) + "\n";
+    EXPECT_NE(screen.find(std::string(c.name) + " is cut short"), std::string::npos) << screen;
+  }
+}
 
-  ASSERT_EQ(ReadAs(door::kDropDoorSys), 0);
-
-  EXPECT_FALSE(Session.LocalMode);
-  EXPECT_EQ(Session.PortRate, 0);
-  EXPECT_EQ(Session.MinutesAllowed, 0);
-  EXPECT_EQ(Session.GraphicsLevel, 1);
-  EXPECT_EQ(Session.UserName, "");
+TEST_F(DropFileTest, TheSysopHearsOfADoorSysWithoutAPortAndOfACallerWithoutMinutes) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> lines;
+    std::vector<std::string> logged;  // after the path
+  };
+  const Case cases[] = {
+      {"a caller on COM1 with minutes", {}, {}},
+      {"no COM port", {{1, "LOCAL"}}, {"line 1 \"LOCAL\" names no COM port: the session is local"}},
+      {"COM0", {{1, "COM0:"}}, {"line 1 \"COM0:\" names no COM port: the session is local"}},
+      {"no minutes", {{19, "0"}}, {"line 19: the caller has no minutes left (0)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLines("DOOR.SYS", DoorSysLines(c.lines));
+    diagnostics.Clear();
+    EXPECT_EQ(ReadAs(door::kDropDoorSys), 0);
+    std::vector<std::string> expected;
+    for (const std::string& line : c.logged) {
+      expected.push_back((Directory() / "DOOR.SYS").string() + ": " + line);
+    }
+    EXPECT_EQ(diagnostics.system_log, expected);
+  }
 }
 
 TEST_F(DropFileTest, MissingDropFilesAreFatal) {
@@ -379,7 +450,17 @@ TEST_F(DropFileTest, Door32SysAsTheBbsesWriteIt) {
        30,
        3,
        1},
-      {"an unknown comm type", {"5", "6"}, "\n", true, "", 0, "", 0, 0, 1, 1},
+      {"an unknown comm type",
+       {"5", "6", "", "", "", "", "", "", "", "", ""},
+       "\n",
+       true,
+       "",
+       0,
+       "",
+       0,
+       0,
+       1,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bbs);
@@ -429,8 +510,9 @@ TEST_F(DropFileTest, Door32SysNodeGivesWayToTheNOption) {
 }
 
 TEST_F(DropFileTest, TheFOptionIsTheDropFilesPathInAnyCase) {
-  WriteLines("bbs/Node1/Door32.Sys", {"2", "9", "38400", "Board", "1", "Al", "al", "10", "60"});
-  WriteLines("DOOR32.SYS", {"2", "9", "38400", "Board", "1", "Wrong", "w", "10", "60"});
+  WriteLines("bbs/Node1/Door32.Sys",
+             {"2", "9", "38400", "Board", "1", "Al", "al", "10", "60", "1", "1"});
+  WriteLines("DOOR32.SYS", {"2", "9", "38400", "Board", "1", "Wrong", "w", "10", "60", "1", "1"});
   struct Case {
     std::string parameter;
     uint8_t type;

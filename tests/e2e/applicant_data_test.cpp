@@ -79,22 +79,22 @@ TEST(ApplicantDataTest, AFileThatIsALinkToNothingEndsTheCallAtOnceWithItsError) 
   struct Case {
     const char* what;
     const char* link;
-    bool applies;                // else a wrong view password, which is logged
-    const char* caller_reads;    // nullptr: only the end
+    bool applies;              // else a wrong view password, which is logged
+    const char* caller_reads;  // nullptr: only the end
     const char* sysop_reads;
   };
   const Case cases[] = {
       {"APPS.TXT, an application filed", "APPS.TXT", true,
        "Sorry, your application could not be saved. The sysop has been told.",
        "/APPS.TXT: append: file not found (runtime error 002)"},
-      {"APP.LOG, a wrong view password logged", "APP.LOG", false, nullptr,
-       "Runtime error 002 at "},
+      {"APP.LOG, a wrong view password logged", "APP.LOG", false, nullptr, "Runtime error 002 at "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CallerSession session;
-    fs::create_symlink("moved/elsewhere.txt", session.File(c.link));
     ASSERT_EQ(session.StartToTheMenu(), "");
+    // The file's disk goes away while the caller is at the menu.
+    fs::create_symlink("moved/elsewhere.txt", session.File(c.link));
     ASSERT_EQ(c.applies ? session.FillInTheForm() : session.TypeViewPassword("wrong"), "");
     if (c.caller_reads != nullptr) {
       EXPECT_TRUE(session.Door().WaitForScreen(c.caller_reads, 5s)) << session.Door().Screen();
@@ -103,6 +103,23 @@ TEST(ApplicantDataTest, AFileThatIsALinkToNothingEndsTheCallAtOnceWithItsError) 
     EXPECT_EQ(session.Door().WaitForExit(10s), std::optional<int>(2));
     EXPECT_NE(session.DoorOutput().find(c.sysop_reads), std::string::npos) << session.DoorOutput();
     EXPECT_TRUE(fs::is_symlink(session.File(c.link)));
+  }
+}
+
+// A door that could not save what a caller types says so before the caller sees anything.
+TEST(ApplicantDataTest, AFileTheDoorCouldNotAppendToStopsItBeforeTheIntro) {
+  for (const char* name : {"APPS.TXT", "APP.LOG"}) {
+    SCOPED_TRACE(name);
+    CallerSession session;
+    fs::create_symlink("moved/elsewhere.txt", session.File(name));
+    ASSERT_TRUE(session.Door().Start(SuiteProgram("tarselapp"), session.File("").string()))
+        << session.Door().Error();
+    EXPECT_EQ(session.Door().WaitForExit(), std::optional<int>(1));
+    EXPECT_EQ(session.Door().Screen().find("[key]"), std::string::npos) << session.Door().Screen();
+    EXPECT_NE(session.DoorOutput().find(session.File(name).string() +
+                                        ": append: a symbolic link to a file that does not exist"),
+              std::string::npos)
+        << session.DoorOutput();
   }
 }
 
@@ -169,8 +186,7 @@ TEST(ApplicantDataTest, TheDemosViewPasswordOpensNothingForACallerAndIsReported)
     ASSERT_EQ(session.TypeViewPassword(c.password), "");
     EXPECT_TRUE(session.Door().WaitForScreen(c.caller_sees)) << session.Door().Screen();
     const std::string output = session.DoorOutput();
-    EXPECT_EQ(output.find("ViewPassword is still the demo door's") != std::string::npos,
-              c.reported)
+    EXPECT_EQ(output.find("ViewPassword is still the demo door's") != std::string::npos, c.reported)
         << output;
   }
 }

@@ -145,10 +145,11 @@ std::string FormKeys() {
          "OwlNet\r\rLanNet\rY\r";
 }
 
-enum class Visit { kApplies, kDeclines };
+enum class Visit { kApplies, kDeclines, kRefusedAtStart };
 
 // tarselapp in a local session: the caller logs in, passes the intro and either files a whole
-// application (APPS.TXT, then APP.LOG) or declines to apply (APP.LOG only).
+// application (APPS.TXT, then APP.LOG) or declines to apply (APP.LOG only); or the door refuses
+// to start after the log-in, as it does when it could not save what a caller typed.
 Runner Door(Visit visit) {
   return [visit](const Place& place) {
     auto [program, parameters] = Launch("tarselapp", {}, place.unprivileged);
@@ -158,11 +159,12 @@ Runner Door(Visit visit) {
       outcome.fault = door.Error();
       return outcome;
     }
-    std::vector<std::pair<std::string, std::string>> steps = {
-        {"Enter your name", "Jane Doe\r"},
-        {"[key]", " "},
-        {"Choice:", "a"},
-        {"Apply?", visit == Visit::kApplies ? "\r" : "n\r"}};
+    std::vector<std::pair<std::string, std::string>> steps = {{"Enter your name", "Jane Doe\r"}};
+    if (visit != Visit::kRefusedAtStart) {
+      steps.push_back({"[key]", " "});
+      steps.push_back({"Choice:", "a"});
+      steps.push_back({"Apply?", visit == Visit::kApplies ? "\r" : "n\r"});
+    }
     if (visit == Visit::kApplies) {
       steps.push_back({"Name:", FormKeys()});
       steps.push_back({"thanks for your application", " "});  // the key that files it
@@ -476,7 +478,14 @@ TEST(FaultsTest, AFullDiskEndsEveryWriterWithError101AndLosesNothing) {
 
 TEST(FaultsTest, AReadOnlyMediumIsWriteProtected) {
   const FaultCase cases[] = {
-      {"APPS.TXT appended", DoorFiles, Door(Visit::kApplies), 150, 150, kNotSaved, {}},
+      // The door sees it before a caller types anything.
+      {"APPS.TXT to be appended",
+       DoorFiles,
+       Door(Visit::kRefusedAtStart),
+       1,
+       0,
+       "HEY! APPS.TXT can't be written!",
+       {}},
       {"kromat's output created",
        ConversionInput,
        Kromat({"/pcb", "in.txt", "out.txt"}),
@@ -506,26 +515,27 @@ TEST(FaultsTest, AReadOnlyMediumIsWriteProtected) {
 TEST(FaultsTest, ReadOnlyFilesAndDirectoriesAreAccessDenied) {
   if (std::string why = UnprivilegedRunsImpossible(); !why.empty()) GTEST_SKIP() << why;
   const FaultCase cases[] = {
+      // The door sees these before a caller types anything.
       {"read-only APPS.TXT",
        ReadOnly(With(DoorFiles, "APPS.TXT", kOldApplications), "APPS.TXT"),
-       Door(Visit::kApplies),
-       5,
-       5,
-       kNotSaved,
+       Door(Visit::kRefusedAtStart),
+       1,
+       0,
+       "HEY! APPS.TXT can't be written!",
        {}},
       {"read-only APP.LOG",
        ReadOnly(With(DoorFiles, "APP.LOG", kOldLog), "APP.LOG"),
-       Door(Visit::kDeclines),
-       5,
-       5,
-       "",
+       Door(Visit::kRefusedAtStart),
+       1,
+       0,
+       "HEY! APP.LOG can't be written!",
        {}},
       {"door directory read-only",
        InReadOnlyDirectory(DoorFiles),
-       Door(Visit::kApplies),
-       5,
-       5,
-       "",
+       Door(Visit::kRefusedAtStart),
+       1,
+       0,
+       "HEY! APPS.TXT can't be written!",
        {}},
       // The topic file stays closed, and its first use, the topic count, fails.
       {"read-only PLOVA1.DAT", ReadOnly(VotingFiles, "PLOVA1.DAT"), Editor("q"), 103, 103, "", {}},

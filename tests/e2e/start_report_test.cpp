@@ -69,7 +69,7 @@ TEST(StartReportTest, AStartUpErrorReachesTheBoardsLogAndTheCallerOnce) {
        false,
        true,
        kNoConfig,
-       "{door}/app.cfg"},
+       "{door}: no app.cfg here: run the door in its door directory"},
       {"a /C option that names no line",
        {"/Cstdoi", "/D{bbs}"},
        {},
