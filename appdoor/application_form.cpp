@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "appdoor/activity_log.h"
 #include "appdoor/application.h"
@@ -15,9 +16,8 @@
 #include "door/output_writer.h"
 #include "door/prompt_widgets.h"
 #include "door/screen_file.h"
-#include "door/sysop_report.h"
 #include "platform/dos_error.h"
-#include "platform/dos_file.h"
+#include "platform/file_failure.h"
 #include "platform/program_exit.h"
 
 namespace appdoor {
@@ -98,18 +98,19 @@ void RunStep(const FormStep& step, bool with_email) {
 // beside the screen, and the program ends with the run-time error of the failure. `lost` says
 // whether the application itself is lost or only the log's line of it.
 [[noreturn]] void FilingFailed(std::string_view file, int result, bool lost) {
+  platform::FileFailure failure = platform::TakeFileFailure(result).value_or(platform::FileFailure{
+      .file = std::string(file),
+      .action = "append",
+      .reason = platform::DosErrorText(result),
+      .number = result});
+  failure.outcome = "the application of " + door::Session.UserName +
+                    (lost ? " is lost" : " was filed, its log line is missing");
   door::ClearScreen();
   door::MoveCursor(1, 1);
-  door::PipeWriteLn(
-      lost ? "|12Sorry, your application could not be saved. The sysop has been told."
-           : "|12Your application was saved, but not logged. The sysop has been told.");
-  door::ReportToSysop(platform::FullPath(file),
-                      platform::FileErrorReason("append", result) + ": " +
-                          (lost ? "the application of " + door::Session.UserName + " is lost"
-                                : "the application of " + door::Session.UserName +
-                                      " was filed, its log line is missing"));
+  door::PipeWriteLn(lost ? "|12Sorry, your application could not be saved. The sysop has been told."
+                         : "|12Your application was saved, but not logged. The sysop has been told.");
   DoorPause(kFailureNoticeMs);
-  platform::RunError(result);
+  platform::RunError(std::move(failure));
 }
 
 bool AskPromptYesNo(const PromptText& question) {

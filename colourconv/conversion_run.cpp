@@ -64,7 +64,7 @@ void CreateOutput(ConversionRun& run) {
     platform::DosFile old_output;
     platform::CheckIo(old_output.Open(run.replaced_file, platform::DosFile::Access::kReadWrite));
   }
-  platform::CheckIo(run.replacement.Create(run.replaced_file, kReplacementPrefix));
+  platform::CheckIo(run.replacement.Create(run.replaced_file, kReplacementPrefix, run.output_path));
   platform::CheckIo(run.output.Create(run.replacement.Name()));
 }
 

@@ -14,6 +14,7 @@
 #include "door/start_error.h"
 #include "door/status_line.h"
 #include "door/sysop_chat.h"
+#include "door/sysop_report.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
@@ -33,6 +34,8 @@ void DoorLoadInit() {
   // neither depends on what is built on it.
   SetAutoPausePrompt(PausePrompt);
   SetKeyInputParts({.draw_status_line = DrawStatusLine, .sysop_chat = SysopChat});
+  // A run-time error's file operation is told where the door's other troubles are.
+  platform::SetFileFailureReporter(ReportFileFailureToSysop);
   Session = DoorSession{};
   port_opened = false;
   Session.PortNumber = 1;

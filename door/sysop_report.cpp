@@ -15,4 +15,9 @@ void ReportToSysop(std::string_view at_fault, std::string_view message) {
   if (!diagnostics.StandardErrorSharesATerminal()) diagnostics.StandardError(line);
 }
 
+void ReportFileFailureToSysop(const platform::FileFailure& failure) {
+  const std::string line = platform::FileFailureLine(failure);
+  ReportToSysop(failure.file, std::string_view(line).substr(failure.file.size() + 2));
+}
+
 }  // namespace door

@@ -4,6 +4,8 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/descriptor_io.h"
 
 namespace platform {
@@ -16,9 +18,10 @@ constexpr int kStandardError = 2;
 // A reader that has stopped taking lines must not hold the program up for longer.
 constexpr int kWriteLimitMs = 1000;
 
-// openlog() keeps the pointer it is given: the name lives as long as the process.
+// openlog() keeps the pointer it is given: the name lives as long as the process. Until a program
+// sets one, the name it was started under, as Unix programs sign their messages.
 std::string& DiagnosticName() {
-  static std::string name = "program";
+  static std::string name = program_invocation_short_name;
   return name;
 }
 

@@ -22,8 +22,8 @@ class Diagnostics {
   virtual void StandardOutput(std::string_view bytes) = 0;
 };
 
-// The name the lines go under, in the system log and on standard error; a program's main sets it
-// once, before the first line.
+// The name the lines go under, in the system log and on standard error: the name the program was
+// started under, unless its main sets another once, before the first line.
 void SetDiagnosticName(std::string name);
 
 // The process's diagnostics: the real ones unless a test installs others (nullptr puts them back).

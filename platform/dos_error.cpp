@@ -1,8 +1,9 @@
 #include "platform/dos_error.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <optional>
 
+#include "platform/file_failure.h"
 #include "platform/program_exit.h"
 
 namespace platform {
@@ -72,18 +73,6 @@ const char* DosErrorText(int number) {
   return "unknown error";
 }
 
-std::string FileErrorReason(std::string_view action, int number) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%03d", number);
-  std::string line(action);
-  line += ": ";
-  line += DosErrorText(number);
-  line += " (runtime error ";
-  line += digits;
-  line += ")";
-  return line;
-}
-
 int DosErrorFromErrno(int error) {
   for (const ErrnoMapping& m : kErrnoTable) {
     if (m.errno_value == error) return m.dos_number;
@@ -92,7 +81,9 @@ int DosErrorFromErrno(int error) {
 }
 
 void CheckIo(int result, CallSite where) {
-  if (result != kNoError) RunError(result, where);
+  if (result == kNoError) return;
+  if (std::optional<FileFailure> failure = TakeFileFailure(result)) RunError(*failure, where);
+  RunError(result, where);
 }
 
 }  // namespace platform

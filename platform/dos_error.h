@@ -1,9 +1,6 @@
 // DOS error numbers, the I/O results of the run time, and how Linux errors map onto them.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "platform/call_site.h"
 
 namespace platform {
@@ -35,11 +32,8 @@ int DosErrorFromErrno(int error);
 // for a number that has none.
 const char* DosErrorText(int number);
 
-// "<action>: <what the number means> (runtime error NNN)": what a sysop is told, after the file's
-// name, of a file operation that failed.
-std::string FileErrorReason(std::string_view action, int number);
-
-// Ends the program with a run-time error when `result` is not kNoError.
+// Ends the program with a run-time error when `result` is not kNoError; the report names the file
+// operation that failed when the platform noted it (platform/file_failure.h).
 void CheckIo(int result, CallSite where = CallSite::Current());
 
 }  // namespace platform

@@ -8,16 +8,20 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "platform/dos_error.h"
+#include "platform/file_failure.h"
 #include "shared/case_text.h"
 
 namespace platform {
 
 namespace {
 
-int LastError() {
-  return DosErrorFromErrno(errno);
+// The I/O result of a failed call on `file`, noted as the failure of `action`.
+int Failure(std::string_view file, const char* action, int error, int number) {
+  NoteFileFailure(file, action, error, number);
+  return number;
 }
 
 bool DirectoryOfExists(const std::string& path) {
@@ -25,12 +29,13 @@ bool DirectoryOfExists(const std::string& path) {
   return ::stat(DirectoryOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The I/O result of a failed call on `path`. Linux has ENOENT both for a missing file and for a
-// missing directory on the way to it; DOS tells them apart as file not found and path not found.
-int PathError(const std::string& path) {
+// The I/O result of a failed `action` on `path`. Linux has ENOENT both for a missing file and for
+// a missing directory on the way to it; DOS tells them apart as file not found and path not found.
+int PathError(const std::string& path, const char* action) {
   int error = errno;
-  if (error == ENOENT && !DirectoryOfExists(path)) return kPathNotFound;
-  return DosErrorFromErrno(error);
+  const int number =
+      error == ENOENT && !DirectoryOfExists(path) ? kPathNotFound : DosErrorFromErrno(error);
+  return Failure(path, action, error, number);
 }
 
 }  // namespace
@@ -93,7 +98,7 @@ int EraseFile(std::string_view name) {
   std::string path = ResolveDosPath(name);
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
-  return ::unlink(path.c_str()) == 0 ? kNoError : PathError(path);
+  return ::unlink(path.c_str()) == 0 ? kNoError : PathError(path, "erase");
 }
 
 int RenameFile(std::string_view from, std::string_view to) {
@@ -101,13 +106,12 @@ int RenameFile(std::string_view from, std::string_view to) {
   std::string target = ResolveDosPath(to);
   if (::rename(source.c_str(), target.c_str()) == 0) return kNoError;
   int error = errno;
-  if (error == ENOENT && (!DirectoryOfExists(source) || !DirectoryOfExists(target))) {
-    return kPathNotFound;
-  }
-  return DosErrorFromErrno(error);
+  const bool path_missing =
+      error == ENOENT && (!DirectoryOfExists(source) || !DirectoryOfExists(target));
+  return Failure(source, "rename", error, path_missing ? kPathNotFound : DosErrorFromErrno(error));
 }
 
-DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) {
+DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
   other.fd_ = -1;
 }
 
@@ -115,6 +119,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
+    path_ = std::move(other.path_);
     other.fd_ = -1;
   }
   return *this;
@@ -129,13 +134,14 @@ int DosFile::Open(std::string_view name, Access access) {
   std::string path = ResolveDosPath(name);
   int flags = (access == Access::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   int fd = ::open(path.c_str(), flags);
-  if (fd < 0) return PathError(path);
+  if (fd < 0) return PathError(path, "open");
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
-    return kAccessDenied;
+    return Failure(path, "open", EISDIR, kAccessDenied);
   }
   fd_ = fd;
+  path_ = path;
   return kNoError;
 }
 
@@ -143,14 +149,20 @@ int DosFile::Create(std::string_view name) {
   Close();
   std::string path = ResolveDosPath(name);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return PathError(path);
+  if (fd < 0) return PathError(path, "create");
   fd_ = fd;
+  path_ = path;
   return kNoError;
 }
 
 void DosFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+int DosFile::Failed(const char* action) const {
+  const int error = errno;
+  return Failure(path_, action, error, DosErrorFromErrno(error));
 }
 
 int DosFile::Read(void* buffer, size_t size, size_t* got) {
@@ -162,7 +174,7 @@ int DosFile::Read(void* buffer, size_t size, size_t* got) {
       *got = static_cast<size_t>(n);
       return kNoError;
     }
-    if (errno != EINTR) return LastError();
+    if (errno != EINTR) return Failed("read");
   }
 }
 
@@ -173,9 +185,9 @@ int DosFile::Write(const void* buffer, size_t size) {
     ssize_t n = ::write(fd_, bytes, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return LastError();
+      return Failed("write");
     }
-    if (n == 0) return kDiskFull;
+    if (n == 0) return Failure(path_, "write", ENOSPC, kDiskFull);
     bytes += n;
     size -= static_cast<size_t>(n);
   }
@@ -184,49 +196,49 @@ int DosFile::Write(const void* buffer, size_t size) {
 
 int DosFile::Seek(uint64_t offset) {
   if (fd_ < 0) return kFileNotOpen;
-  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? LastError() : kNoError;
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? Failed("seek") : kNoError;
 }
 
 int DosFile::SeekToEnd() {
   if (fd_ < 0) return kFileNotOpen;
-  return ::lseek(fd_, 0, SEEK_END) < 0 ? LastError() : kNoError;
+  return ::lseek(fd_, 0, SEEK_END) < 0 ? Failed("seek") : kNoError;
 }
 
 int DosFile::Size(uint64_t* size) {
   *size = 0;
   if (fd_ < 0) return kFileNotOpen;
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return LastError();
+  if (::fstat(fd_, &st) != 0) return Failed("size");
   *size = static_cast<uint64_t>(st.st_size);
   return kNoError;
 }
 
 int DosFile::Truncate(uint64_t size) {
   if (fd_ < 0) return kFileNotOpen;
-  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? kNoError : LastError();
+  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? kNoError : Failed("truncate");
 }
 
 int DosFile::Sync() {
   if (fd_ < 0) return kFileNotOpen;
-  return ::fsync(fd_) == 0 ? kNoError : LastError();
+  return ::fsync(fd_) == 0 ? kNoError : Failed("sync");
 }
 
 int DosFile::SyncData() {
   if (fd_ < 0) return kFileNotOpen;
-  return ::fdatasync(fd_) == 0 ? kNoError : LastError();
+  return ::fdatasync(fd_) == 0 ? kNoError : Failed("sync");
 }
 
 int DosFile::LockWait() {
   if (fd_ < 0) return kFileNotOpen;
   while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) return LastError();
+    if (errno != EINTR) return Failed("lock");
   }
   return kNoError;
 }
 
 int DosFile::TryLock() {
   if (fd_ < 0) return kFileNotOpen;
-  return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 ? kNoError : LastError();
+  return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 ? kNoError : Failed("lock");
 }
 
 void DosFile::Unlock() {

@@ -79,7 +79,11 @@ class DosFile {
   bool IsFileAt(std::string_view name) const;
 
  private:
+  // Notes the failure of `action` with errno as it is, and returns its I/O result.
+  int Failed(const char* action) const;
+
   int fd_ = -1;
+  std::string path_;  // the file opened, for the note of a failure
 };
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/dos_error.h"
+#include "platform/file_failure.h"
 #include "platform/dos_file.h"
 
 namespace platform {
@@ -203,9 +204,11 @@ ReplacementFile::~ReplacementFile() {
   // Erased before the signal forgets it: a signal in between finds nothing left to erase.
   ::unlink(name_.c_str());
   DisarmSignalErasing();
+  StopShowingAs(name_);
 }
 
-int ReplacementFile::Create(const std::string& target, std::string_view prefix) {
+int ReplacementFile::Create(const std::string& target, std::string_view prefix,
+                            std::string_view shown) {
   InstallSignalErasing();
   sigset_t erasing, before;
   sigemptyset(&erasing);
@@ -222,8 +225,14 @@ int ReplacementFile::Create(const std::string& target, std::string_view prefix) 
       name_ = name;
     }
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (fd >= 0) return kNoError;
-    if (error != EEXIST) return DosErrorFromErrno(error);
+    if (fd >= 0) {
+      ShowFailuresAs(name_, shown);
+      return kNoError;
+    }
+    if (error != EEXIST) {
+      NoteFileFailure(std::string(shown), "create", error, DosErrorFromErrno(error));
+      return DosErrorFromErrno(error);
+    }
   }
   return kAccessDenied;
 }
@@ -235,6 +244,7 @@ int ReplacementFile::MoveInto(const std::string& target) {
   }
   if (int result = RenameFile(name_, target)) return result;
   DisarmSignalErasing();
+  StopShowingAs(name_);
   name_.clear();
   return replaces ? SyncDirectoryOf(target) : kNoError;
 }

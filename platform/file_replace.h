@@ -69,8 +69,10 @@ class ReplacementFile {
 
   // Makes the file, empty, in the directory of `target` (a path from ResolveReplacedFile): named
   // `prefix`, five hexadecimal digits and ".TMP", never a name that is in use, with the
-  // permissions a new file gets. Returns the I/O result.
-  [[nodiscard]] int Create(const std::string& target, std::string_view prefix);
+  // permissions a new file gets. Until it is moved into place or goes, a failure on it is told as
+  // one on `shown`, the name the program was given for the target. Returns the I/O result.
+  [[nodiscard]] int Create(const std::string& target, std::string_view prefix,
+                           std::string_view shown);
   // Empty until Create succeeds.
   const std::string& Name() const { return name_; }
 

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "platform/diagnostics.h"
 
 namespace platform {
 
@@ -18,6 +21,15 @@ uint32_t LocationOf(const CallSite& where) {
   return ((segment & 0xFFFF) << 16) | (where.line & 0xFFFF);
 }
 
+void ReportOnStandardError(const FileFailure& failure) {
+  TheDiagnostics().StandardError(FileFailureLine(failure));
+}
+
+FileFailureReporter& TheFileFailureReporter() {
+  static FileFailureReporter reporter = ReportOnStandardError;
+  return reporter;
+}
+
 }  // namespace
 
 void Halt(int exit_code) {
@@ -26,6 +38,15 @@ void Halt(int exit_code) {
 
 void RunError(int error_number, CallSite where) {
   throw ProgramEnd{error_number, error_number, LocationOf(where)};
+}
+
+void RunError(FileFailure failure, CallSite where) {
+  const int number = failure.number;
+  throw ProgramEnd{number, number, LocationOf(where), std::move(failure)};
+}
+
+void SetFileFailureReporter(FileFailureReporter reporter) {
+  TheFileFailureReporter() = reporter != nullptr ? reporter : ReportOnStandardError;
 }
 
 std::string RuntimeErrorText(int error_number, uint32_t location) {
@@ -39,12 +60,14 @@ int RunProgram(const std::function<void()>& body) {
   ExitCode = 0;
   ErrorNumber = 0;
   uint32_t location = 0;
+  std::optional<FileFailure> failure;
   try {
     body();
-  } catch (const ProgramEnd& end) {
+  } catch (ProgramEnd& end) {
     ExitCode = end.exit_code;
     ErrorNumber = end.error_number;
     location = end.location;
+    failure = std::move(end.failure);
   }
   // Each procedure takes itself out of the slot before it runs, so a procedure that ends the
   // program again cannot run twice; its new code (or error) replaces the old one.
@@ -53,10 +76,11 @@ int RunProgram(const std::function<void()>& body) {
     ExitProc = nullptr;
     try {
       procedure();
-    } catch (const ProgramEnd& end) {
+    } catch (ProgramEnd& end) {
       ExitCode = end.exit_code;
       ErrorNumber = end.error_number;
       location = end.location;
+      failure = std::move(end.failure);
     }
   }
   if (ErrorNumber != 0) {
@@ -65,6 +89,7 @@ int RunProgram(const std::function<void()>& body) {
     std::string report = RuntimeErrorText(ErrorNumber, location) + "\r\n";
     std::fwrite(report.data(), 1, report.size(), stderr);
     std::fflush(stderr);
+    if (failure) TheFileFailureReporter()(*failure);
   }
   return ExitCode & 0xFF;
 }

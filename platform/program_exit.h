@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/call_site.h"
+#include "platform/file_failure.h"
 
 namespace platform {
 
@@ -31,6 +33,8 @@ struct ProgramEnd {
   int exit_code;
   int error_number;   // 0 for Halt
   uint32_t location;  // segment:offset of the failing call, for the report
+  // The file operation behind a run-time error, when one is known.
+  std::optional<FileFailure> failure = std::nullopt;
 };
 
 // Ends the program with an exit code; does not return.
@@ -38,13 +42,22 @@ struct ProgramEnd {
 
 // Ends the program with a run-time error; does not return.
 [[noreturn]] void RunError(int error_number, CallSite where = CallSite::Current());
+// The same for the failure of a file operation: its number is the error, and the report names it.
+[[noreturn]] void RunError(FileFailure failure, CallSite where = CallSite::Current());
+
+// Where the line that names a run-time error's file operation goes, besides the report on the
+// console: standard error under the program's name unless a program sets another place (a door
+// also tells the system log).
+using FileFailureReporter = void (*)(const FileFailure& failure);
+void SetFileFailureReporter(FileFailureReporter reporter);
 
 // "Runtime error 002 at 0012:03F4." as the report reads (without the line end).
 std::string RuntimeErrorText(int error_number, uint32_t location);
 
 // Runs `body` as the program: catches its end, runs the exit chain (procedures that end the
-// program themselves replace the exit code), writes the run-time error report on standard error
-// and returns the exit code for main.
+// program themselves replace the exit code), writes the run-time error report on standard error,
+// followed by the line of its file operation when there is one, and returns the exit code for
+// main.
 int RunProgram(const std::function<void()>& body);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
+#include "platform/file_failure.h"
 #include "platform/file_replace.h"
 #include "platform/text_reader.h"
 
@@ -32,7 +33,11 @@ constexpr int kOpenPasses = 8;
 int CreateIfMissing(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kSharedFileMode);
   if (fd < 0 && errno == EEXIST) return kNoError;
-  if (fd < 0) return DosErrorFromErrno(errno);
+  if (fd < 0) {
+    const int error = errno;
+    NoteFileFailure(path, "create", error, DosErrorFromErrno(error));
+    return DosErrorFromErrno(error);
+  }
   ::close(fd);
   return SyncDirectoryOf(path);
 }
@@ -59,9 +64,8 @@ int CutAtCtrlZ(DosFile& file, uint64_t* size) {
   return file.Truncate(*size);
 }
 
-}  // namespace
-
-int AppendShared(std::string_view name, std::string_view header, std::string_view text) {
+// AppendShared, whose failures are noted as the failures of the calls that made them.
+int Append(std::string_view name, std::string_view header, std::string_view text) {
   // Each pass opens the file that carries the name now; when that file is erased or replaced
   // before the lock is had, the lock guards nothing and the next pass starts again.
   int result = kFileNotFound;
@@ -70,7 +74,13 @@ int AppendShared(std::string_view name, std::string_view header, std::string_vie
     if ((result = CreateIfMissing(path))) return result;
     DosFile file;
     result = file.Open(path, DosFile::Access::kReadWrite);
-    if (result == kFileNotFound && IsDanglingLink(path)) return result;
+    if (result == kFileNotFound && IsDanglingLink(path)) {
+      NoteFileFailure({.file = path,
+                       .action = "open",
+                       .reason = "a symbolic link to a file that does not exist",
+                       .number = result});
+      return result;
+    }
     if (result == kFileNotFound) continue;
     if (result != kNoError) return result;
     if ((result = file.LockWait())) return result;
@@ -97,6 +107,12 @@ int AppendShared(std::string_view name, std::string_view header, std::string_vie
     return file.SyncData();
   }
   return result;
+}
+
+}  // namespace
+
+int AppendShared(std::string_view name, std::string_view header, std::string_view text) {
+  return NoteAsFailureOf("append", Append(name, header, text));
 }
 
 std::optional<std::string> AppendRefusal(std::string_view name) {
