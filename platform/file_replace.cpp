@@ -126,6 +126,16 @@ std::string NameDigits() {
   return digits;
 }
 
+// The directory part of the resolved path `path`, every link in it followed, ending in "/".
+int RealDirectoryOf(const std::string& path, std::string* directory) {
+  char* real = ::realpath(DirectoryOf(path).c_str(), nullptr);
+  if (real == nullptr) return errno == ENOENT ? kPathNotFound : LastError();
+  *directory = real;
+  std::free(real);
+  if (directory->back() != '/') *directory += '/';
+  return kNoError;
+}
+
 }  // namespace
 
 int ResolveReplacedFile(std::string_view name, std::string* path) {
@@ -137,13 +147,13 @@ int ResolveReplacedFile(std::string_view name, std::string* path) {
   if (error != kNoError) return error;
   size_t slash = current.rfind('/');
   std::string base = slash == std::string::npos ? current : current.substr(slash + 1);
-  char* directory = ::realpath(DirectoryOf(current).c_str(), nullptr);
-  if (directory == nullptr) return errno == ENOENT ? kPathNotFound : LastError();
-  *path = directory;
-  std::free(directory);
-  if (path->back() != '/') *path += '/';
+  if (int result = RealDirectoryOf(current, path)) return result;
   *path += base;
   return kNoError;
+}
+
+int ResolveDirectoryOf(std::string_view name, std::string* directory) {
+  return RealDirectoryOf(ResolveDosPath(name), directory);
 }
 
 bool IsSpecialFile(const std::string& path) {
@@ -160,6 +170,15 @@ bool IsWrittenInPlace(std::string_view name) {
     if (!NextLink(current, &error)) return false;
   }
   return false;
+}
+
+EntryKind KindOfEntry(std::string_view name) {
+  struct stat st;
+  if (::lstat(ResolveDosPath(name).c_str(), &st) != 0) {
+    // A name that cannot be looked at is there as far as anyone can tell.
+    return errno == ENOENT || errno == ENOTDIR ? EntryKind::kMissing : EntryKind::kOther;
+  }
+  return S_ISREG(st.st_mode) ? EntryKind::kRegularFile : EntryKind::kOther;
 }
 
 std::string BesideFile(const std::string& path, std::string_view name) {

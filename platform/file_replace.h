@@ -1,8 +1,9 @@
 // What replacing a file by a new one needs beyond the rename itself: finding the file a name
 // really stands for (a symbolic link stays a link; the file it points to is replaced), building
-// the new file beside it, giving it the old one's owner, group and permissions, and forcing the
-// directory to the disk so that the rename survives a crash in the order it was made. A new file
-// that never got into place goes again, also when a signal ends the program.
+// the new file beside it, giving it the old one's owner, group and permissions, forcing the
+// directory to the disk so that the rename survives a crash in the order it was made, and telling
+// what a name left behind by a replacement cut short stands for. A new file that never got into
+// place goes again, also when a signal ends the program.
 #pragma once
 
 #include <string>
@@ -16,6 +17,11 @@ namespace platform {
 // yet). Returns the I/O result (3 when a directory on the way is missing, also for a loop).
 [[nodiscard]] int ResolveReplacedFile(std::string_view name, std::string* path);
 
+// The directory that holds the DOS name `name` (which need not exist, and is not followed when
+// it is a link), as an absolute path without symbolic links, ending in "/". Returns the I/O
+// result (3 when the directory is missing).
+[[nodiscard]] int ResolveDirectoryOf(std::string_view name, std::string* directory);
+
 // True when `path` exists and is something other than a regular file: a device, a pipe, a
 // directory or a socket. Such a file is written in place or not at all, never renamed over.
 bool IsSpecialFile(const std::string& path);
@@ -24,6 +30,15 @@ bool IsSpecialFile(const std::string& path);
 // (above), or one of its links leads through /proc, where a name stands for a file that a program
 // has open (/dev/stdout, /dev/fd/3) rather than for a place in a directory.
 bool IsWrittenInPlace(std::string_view name);
+
+// What the DOS name `name` stands for itself, a symbolic link not followed; a name that cannot
+// be looked at (a directory on the way not searchable) is kOther.
+enum class EntryKind {
+  kMissing,
+  kRegularFile,
+  kOther,  // a symbolic link, a directory, a device, a pipe or a socket
+};
+EntryKind KindOfEntry(std::string_view name);
 
 // The path of `name` in the directory of the file `path`.
 std::string BesideFile(const std::string& path, std::string_view name);

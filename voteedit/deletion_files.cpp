@@ -27,4 +27,8 @@ int FindDeletionFiles(std::array<Replacement, 2>* replacements) {
   return platform::kNoError;
 }
 
+int FindJournalDirectory(std::string* directory) {
+  return platform::ResolveDirectoryOf(kJournalFileName, directory);
+}
+
 }  // namespace voteedit

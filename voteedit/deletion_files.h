@@ -1,9 +1,11 @@
 // Where a topic deletion builds its new files: beside the file each data file's name stands for
 // (a data file kept elsewhere behind a symbolic link is replaced where it lies, and the link
-// stays), under the temporary names PLOVA1.TMP (topics) and PLOVA.TMP (votes).
+// stays), under the temporary names PLOVA1.TMP (topics) and PLOVA.TMP (votes); and where its
+// journal lies, which names them.
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "voteedit/deletion_journal.h"
 
@@ -16,5 +18,9 @@ inline constexpr const char* kVoteTempFileName = "PLOVA.TMP";
 // A data file that is no regular file, or one whose name is that of a temporary file, cannot be
 // replaced: error 5 (access denied). Returns the I/O result.
 int FindDeletionFiles(std::array<Replacement, 2>* replacements);
+
+// The directory that holds the journal (the current one), as NameInJournal wants it. Returns the
+// I/O result.
+int FindJournalDirectory(std::string* directory);
 
 }  // namespace voteedit

@@ -101,6 +101,39 @@ void DropNewFiles(const std::array<Replacement, 2>& replacements) {
   EraseJournal();
 }
 
+// The message for a journal whose files (`meant`) are not this booth's (`ours`). Whether it is
+// this booth's deletion, from before its directory moved, only the sysop can tell; what that
+// deletion would still lack here, this booth's files tell against the journal's sums. Files are
+// shown as the journal would name them: relative to the booth's directory when they lie in it.
+std::string ElsewhereMessage(const std::array<Replacement, 2>& meant,
+                             const std::array<Replacement, 2>& ours, const std::string& directory) {
+  auto shown = [&directory](const std::string& path) { return NameInJournal(path, directory); };
+  const size_t at =
+      meant[0].temporary == ours[0].temporary && meant[0].target == ours[0].target ? 1 : 0;
+  const bool by_target = meant[at].target != ours[at].target;
+  std::string message = "|15PLOVA.JNL, an unfinished topic deletion, names " +
+                        shown(by_target ? meant[at].target : meant[at].temporary) + ", not " +
+                        shown(by_target ? ours[at].target : ours[at].temporary) + ".";
+  std::array<Progress, 2> progress;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    progress[i] = ProgressOf({ours[i].temporary, ours[i].target, meant[i].sum});
+  }
+  if (std::find(progress.begin(), progress.end(), Progress::kBroken) != progress.end()) {
+    return message + " Check PLOVA1.DAT and PLOVA2.DAT, then remove PLOVA.JNL.";
+  }
+  std::string renames;
+  int lacking = 0;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    if (progress[i] != Progress::kWhole) continue;
+    renames += (lacking++ == 0 ? "" : " and then of ") + shown(ours[i].temporary) + " to " +
+               shown(ours[i].target);
+  }
+  message += " If the files were moved here from there, the deletion ";
+  if (lacking == 0) return message + "is complete: remove PLOVA.JNL.";
+  return message + "lacks the rename" + (lacking == 1 ? " of " : "s of ") + renames +
+         (lacking == 1 ? ": make it" : ": make them in that order") + ", then remove PLOVA.JNL.";
+}
+
 }  // namespace
 
 void RecoverCutDeletion() {
@@ -113,11 +146,13 @@ void RecoverCutDeletion() {
   // cut while it was being written, and nothing was renamed yet.
   if (!journal) return DropNewFiles(ours);
 
-  const auto& replacements = journal->replacements;
+  std::string directory;
+  CheckIo(FindJournalDirectory(&directory));
+  const auto replacements = ResolvedIn(*journal, directory).replacements;
   for (size_t i = 0; i < ours.size(); ++i) {
     if (replacements[i].temporary != ours[i].temporary ||
         replacements[i].target != ours[i].target) {
-      EndWithMessage(kForeignJournalMessage, 1);
+      EndWithMessage(ElsewhereMessage(replacements, ours, directory), 1);
     }
   }
   std::array<Progress, 2> progress;

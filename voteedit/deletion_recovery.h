@@ -8,9 +8,6 @@
 
 namespace voteedit {
 
-inline constexpr std::string_view kForeignJournalMessage =
-    "|15PLOVA.JNL, an unfinished topic deletion, names other files than PLOVA1.DAT and "
-    "PLOVA2.DAT. Check those files, then remove PLOVA.JNL.";
 inline constexpr std::string_view kBrokenDeletionMessage =
     "|15PLOVA.JNL, an unfinished topic deletion, cannot be finished: its new files were "
     "changed. Check PLOVA1.DAT and PLOVA2.DAT, then remove PLOVA.JNL.";
@@ -24,9 +21,13 @@ inline constexpr std::string_view kBrokenDeletionMessage =
 //   then the journal goes: the data files are as the deletion leaves them;
 // - one whose new files are not all whole while none is in place yet: the new files and the
 //   journal go, and the data files stay as they were;
-// - one that names other files, or whose new files are neither whole nor undoable (one in
-//   place, another not whole): nothing is touched, and the program ends with the closing
-//   banner, the message above and exit code 1.
+// - one whose new files are neither whole nor undoable (one in place, another not whole): nothing
+//   is touched, and the program ends with the closing banner, the message above and exit code 1;
+// - one that names other files than those the data files' names stand for (an earlier editor's
+//   journal, which named them by absolute paths, in a booth directory moved since): nothing is
+//   touched, and the program ends with the closing banner and exit code 1 after a message that
+//   names the file the journal meant and, from this booth's files against the journal's sums,
+//   which renames its deletion lacks here, and what to do.
 // A failed file operation ends the program with a run-time error; the journal then stays for
 // the next start.
 void RecoverCutDeletion();

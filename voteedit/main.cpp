@@ -3,6 +3,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
+#include "voteedit/leftover_files.h"
 #include "voteedit/topic_editor.h"
 #include "voteedit/voting_files.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     screen.SetAttribute(found & 0x7F);
     static voteedit::VotingFiles files;
     voteedit::OpenVotingFiles(files);
+    voteedit::ClearLeftoverFiles(files);
     voteedit::RunTopicEditor(files);
   });
 }

@@ -117,12 +117,15 @@ platform::RecordFile NewVoteFile(VotingFiles& files, int32_t position, Replaceme
   return file;
 }
 
-// Writes the journal and forces it and its directory to the disk. It stays open and locked in
-// `file` while it exists, so that another editor starting meanwhile leaves it alone.
+// Writes the journal, its files named as NameInJournal says, and forces it and its directory to
+// the disk. It stays open and locked in `file` while it exists, so that another editor starting
+// meanwhile leaves it alone.
 void WriteJournal(const DeletionJournal& journal, platform::DosFile& file) {
+  std::string directory;
+  CheckIo(FindJournalDirectory(&directory));
   CheckIo(file.Create(kJournalFileName));
   CheckIo(file.TryLock());
-  const std::string bytes = EncodeJournal(journal);
+  const std::string bytes = EncodeJournal(NamedIn(journal, directory));
   CheckIo(file.Write(bytes.data(), bytes.size()));
   CheckIo(file.Sync());
   CheckIo(platform::SyncDirectoryOf(kJournalFileName));
@@ -185,8 +188,9 @@ void ForEachVote(VotingFiles& files, const std::function<void(const VoteRecord&)
 //   1. PLOVA1.TMP, the topic file without the topic, is written and synced;
 //   2. PLOVA.TMP, the renumbered votes, is written and synced (a stale one is emptied first);
 //   3. both take over their data files' owner, group and permissions;
-//   4. PLOVA.JNL, naming both new files with their sizes and checksums, is written and synced,
-//      and so is its directory;
+//   4. PLOVA.JNL, naming both new files with their sizes and checksums (relative to its own
+//      directory, so that it still names them once the booth's directory has moved), is written
+//      and synced, and so is its directory;
 //   5. PLOVA1.TMP replaces the topic file, and its directory is synced;
 //   6. PLOVA.TMP replaces the vote file, and its directory is synced;
 //   7. PLOVA.JNL is erased, and its directory synced.

@@ -1,12 +1,15 @@
 // plovaedit killed (SIGKILL) at random moments of a topic deletion of a 100,000-vote data set,
-// each kill followed by one start and Q: both data files must then be exactly as before the
-// deletion or exactly as after it, and in step (never the new topic file with the old vote file,
-// or the reverse). The figure is printed at the end.
+// each kill followed by a move of the booth's directory (as a restore from a backup to another
+// place, or a new mount point, leaves it) and one start there and Q: both data files must then be
+// exactly as before the deletion or exactly as after it, and in step (never the new topic file
+// with the old vote file, or the reverse), with nothing of the deletion left beside them. The
+// figure is printed at the end.
 //
 // Half the kills fall anywhere from the key to the next topic screen. On a disk that syncs fast
 // the renames take a few hundredths of that, so the other half fall while the deletion's journal
 // exists (from its creation, seen through inotify, to its erasure in the uncut deletion), where
-// the files are replaced.
+// the files are replaced. One more kill falls exactly at the second rename, where strace (when it
+// is installed) injects it.
 //
 // PLOVA_KILL_RUNS (20 unless given) and PLOVA_KILL_VOTES (100000) change the runs and the size of
 // the data set; bench/plova_kill_runs.sh runs it on its own.
@@ -22,8 +25,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -37,6 +42,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 constexpr auto kTimeout = 30s;
 constexpr const char* kPrompt = "<[]123DXQ>";
@@ -53,9 +59,19 @@ struct DataFiles {
   bool operator==(const DataFiles&) const = default;
 };
 
-DataFiles Read(const test_support::ScratchDirectory& directory) {
-  return {directory.Read("PLOVA1.DAT"), directory.Read("PLOVA2.DAT")};
+DataFiles Read(const test_support::ScratchDirectory& home, const std::string& booth) {
+  return {home.Read(booth + "/PLOVA1.DAT"), home.Read(booth + "/PLOVA2.DAT")};
 }
+
+void Write(const test_support::ScratchDirectory& home, const std::string& booth,
+           const DataFiles& files) {
+  fs::create_directory(home.File(booth));
+  home.Write(booth + "/PLOVA1.DAT", files.topics);
+  home.Write(booth + "/PLOVA2.DAT", files.votes);
+}
+
+// What a booth directory holds when no deletion is under way.
+const std::vector<std::string> kDataFilesOnly = {"PLOVA1.DAT", "PLOVA2.DAT"};
 
 const char* Which(const std::string& file, const std::string& before, const std::string& after) {
   return file == before ? "as before" : file == after ? "as after" : "neither";
@@ -111,10 +127,12 @@ class DirectoryWatch {
   std::deque<Seen> seen_;
 };
 
-// Starts the editor in `directory` and waits for its first topic screen.
-::testing::AssertionResult StartEditor(DoorTerminal& editor,
-                                       const test_support::ScratchDirectory& directory) {
-  if (!editor.Start(SuiteProgram("plovaedit"), directory.Path())) {
+// Starts the editor in `directory` (or `program` with `arguments` that start it there) and waits
+// for its first topic screen.
+::testing::AssertionResult StartEditor(DoorTerminal& editor, const std::string& directory,
+                                       const std::string& program = SuiteProgram("plovaedit"),
+                                       const std::vector<std::string>& arguments = {}) {
+  if (!editor.Start(program, directory, arguments)) {
     return ::testing::AssertionFailure() << editor.Error();
   }
   if (!editor.WaitForScreen(kPrompt, kTimeout)) {
@@ -123,34 +141,76 @@ class DirectoryWatch {
   return ::testing::AssertionSuccess();
 }
 
-TEST(DeletionKillTest, EveryKillLeavesBothFilesAsBeforeOrAsAfterInStep) {
-  const int runs = Setting("PLOVA_KILL_RUNS", 20);
-  const int vote_count = Setting("PLOVA_KILL_VOTES", 100000);
-  const voting_data::VotingData data = voting_data::RandomVotingData(40, 10, vote_count, 11);
+// A start in `directory` up to its topic screen, then Q.
+::testing::AssertionResult StartAndQuit(const std::string& directory) {
+  DoorTerminal editor;
+  if (auto started = StartEditor(editor, directory); !started) return started;
+  editor.Type("q");
+  const std::optional<int> exit_code = editor.WaitForExit(kTimeout);
+  if (exit_code != std::optional<int>(0)) {
+    return ::testing::AssertionFailure() << "exit code " << exit_code.value_or(-1) << ":\n"
+                                         << editor.Screen();
+  }
+  return ::testing::AssertionSuccess();
+}
 
-  // The deletion of the first topic run to its end: the files after it, how long it takes from
-  // the key to the next topic screen, and how long its journal lives.
+struct Deletion {
+  DataFiles before, after;
+  SteadyClock::duration time;          // from the key to the next topic screen
+  SteadyClock::duration journal_time;  // from the journal's creation to its erasure
+};
+
+// The deletion of the first of the data set's 40 topics, run to its end.
+::testing::AssertionResult DeleteToTheEnd(const voting_data::VotingData& data, Deletion* deletion) {
   test_support::ScratchDirectory reference;
-  ASSERT_TRUE(voting_data::WriteVotingData(data, reference.Path()));
-  const DataFiles before = Read(reference);
-  SteadyClock::duration deletion_time, journal_time;
+  if (!voting_data::WriteVotingData(data, reference.Path())) {
+    return ::testing::AssertionFailure() << "cannot write the data set";
+  }
+  deletion->before = Read(reference, ".");
   {
     DoorTerminal editor;
-    ASSERT_TRUE(StartEditor(editor, reference));
+    if (auto started = StartEditor(editor, reference.Path()); !started) return started;
     DirectoryWatch watch(reference.Path());
     const auto key_time = SteadyClock::now();
     editor.Type("D");
     const auto created = watch.WaitFor(kJournal, IN_CREATE);
     const auto erased = watch.WaitFor(kJournal, IN_DELETE);
-    ASSERT_TRUE(created && erased) << "the journal was not seen";
-    journal_time = *erased - *created;
-    ASSERT_TRUE(editor.WaitForScreen("Topic (1 of 39)", kTimeout)) << editor.Screen();
-    deletion_time = SteadyClock::now() - key_time;
+    if (!created || !erased) return ::testing::AssertionFailure() << "the journal was not seen";
+    deletion->journal_time = *erased - *created;
+    if (!editor.WaitForScreen("Topic (1 of 39)", kTimeout)) {
+      return ::testing::AssertionFailure() << editor.Screen();
+    }
+    deletion->time = SteadyClock::now() - key_time;
     editor.Type("q");
-    ASSERT_EQ(editor.WaitForExit(kTimeout), std::optional<int>(0));
+    if (editor.WaitForExit(kTimeout) != std::optional<int>(0)) {
+      return ::testing::AssertionFailure() << "no exit after Q";
+    }
   }
-  const DataFiles after = Read(reference);
-  ASSERT_NE(after, before);
+  deletion->after = Read(reference, ".");
+  if (deletion->after == deletion->before) {
+    return ::testing::AssertionFailure() << "the deletion changed nothing";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The path of `program` in a directory of PATH; empty when it is in none.
+std::string OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream directories(path != nullptr ? path : "");
+  for (std::string directory; std::getline(directories, directory, ':');) {
+    const fs::path candidate = fs::path(directory) / program;
+    if (!directory.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+TEST(DeletionKillTest, EveryKillLeavesBothFilesAsBeforeOrAsAfterInStep) {
+  const int runs = Setting("PLOVA_KILL_RUNS", 20);
+  const int vote_count = Setting("PLOVA_KILL_VOTES", 100000);
+  Deletion deletion;
+  ASSERT_TRUE(DeleteToTheEnd(voting_data::RandomVotingData(40, 10, vote_count, 11), &deletion));
+  const DataFiles& before = deletion.before;
+  const DataFiles& after = deletion.after;
 
   std::random_device seed;
   std::mt19937 random(seed());
@@ -161,37 +221,32 @@ TEST(DeletionKillTest, EveryKillLeavesBothFilesAsBeforeOrAsAfterInStep) {
   int as_before = 0, as_after = 0, journal_left = 0;
   for (int run = 1; run <= runs; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    test_support::ScratchDirectory directory;
-    directory.Write("PLOVA1.DAT", before.topics);
-    directory.Write("PLOVA2.DAT", before.votes);
+    test_support::ScratchDirectory home;
+    Write(home, "booth", before);
     {
       DoorTerminal editor;
-      ASSERT_TRUE(StartEditor(editor, directory));
-      DirectoryWatch watch(directory.Path());
+      ASSERT_TRUE(StartEditor(editor, home.File("booth")));
+      DirectoryWatch watch(home.File("booth"));
       editor.Type("D");
       if (run % 2 == 1) {
-        std::this_thread::sleep_for(moment(deletion_time));
+        std::this_thread::sleep_for(moment(deletion.time));
       } else {
         ASSERT_TRUE(watch.WaitFor(kJournal, IN_CREATE)) << "the journal was not seen";
-        std::this_thread::sleep_for(moment(journal_time));
+        std::this_thread::sleep_for(moment(deletion.journal_time));
       }
       editor.Signal(SIGKILL);
       ASSERT_TRUE(editor.WaitForExit(kTimeout).has_value());
     }
-    journal_left += directory.Exists(kJournal);
-    {
-      DoorTerminal editor;
-      ASSERT_TRUE(StartEditor(editor, directory));
-      editor.Type("q");
-      ASSERT_EQ(editor.WaitForExit(kTimeout), std::optional<int>(0)) << editor.Screen();
-    }
-    const DataFiles left = Read(directory);
+    journal_left += home.Exists("booth/" + std::string(kJournal));
+    fs::rename(home.File("booth"), home.File("restored"));
+    ASSERT_TRUE(StartAndQuit(home.File("restored")));
+    const DataFiles left = Read(home, "restored");
     as_before += left == before;
     as_after += left == after;
     EXPECT_TRUE(left == before || left == after)
         << "out of step: the topic file is " << Which(left.topics, before.topics, after.topics)
         << ", the vote file " << Which(left.votes, before.votes, after.votes);
-    EXPECT_FALSE(directory.Exists(kJournal));
+    EXPECT_EQ(test_support::EntriesOf(home.File("restored")), kDataFilesOnly);
   }
   std::printf(
       "kill -9 during a deletion of %d votes: %d of %d runs in step (%d as before, %d as after; "
@@ -199,9 +254,44 @@ TEST(DeletionKillTest, EveryKillLeavesBothFilesAsBeforeOrAsAfterInStep) {
       "%lld us\n",
       vote_count, as_before + as_after, runs, as_before, as_after, journal_left,
       static_cast<long long>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(deletion_time).count()),
+          std::chrono::duration_cast<std::chrono::milliseconds>(deletion.time).count()),
       static_cast<long long>(
-          std::chrono::duration_cast<std::chrono::microseconds>(journal_time).count()));
+          std::chrono::duration_cast<std::chrono::microseconds>(deletion.journal_time).count()));
+}
+
+// Killed as it enters its second rename (strace injects the SIGKILL there), the editor leaves the
+// topic file replaced, the vote file not yet, and its journal. The booth's directory is then
+// moved, and the next start there finishes the deletion: every vote stays with its topic.
+TEST(DeletionKillTest, KilledAtTheSecondRenameAndMovedTheNextStartFinishesTheDeletion) {
+  const std::string strace = OnPath("strace");
+  if (strace.empty()) GTEST_SKIP() << "strace is not installed";
+  Deletion deletion;
+  ASSERT_TRUE(DeleteToTheEnd(voting_data::RandomVotingData(40, 10, 2000, 12), &deletion));
+  test_support::ScratchDirectory home;
+  Write(home, "booth", deletion.before);
+  {
+    const std::string renames = "?rename,?renameat,?renameat2";
+    DoorTerminal editor;
+    const auto started =
+        StartEditor(editor, home.File("booth"), strace,
+                    {"-o", "/dev/null", "-e", "trace=" + renames, "-e",
+                     "inject=" + renames + ":signal=SIGKILL:when=2", SuiteProgram("plovaedit")});
+    if (!started && editor.Output().find("strace: ") != std::string::npos) {
+      GTEST_SKIP() << "strace cannot trace here:\n" << editor.Output();
+    }
+    ASSERT_TRUE(started);
+    editor.Type("D");
+    ASSERT_EQ(editor.WaitForExit(kTimeout), std::optional<int>(128 + SIGKILL)) << editor.Screen();
+  }
+  ASSERT_EQ(home.Read("booth/PLOVA1.DAT"), deletion.after.topics);
+  ASSERT_EQ(home.Read("booth/PLOVA2.DAT"), deletion.before.votes);
+  ASSERT_EQ(home.Read("booth/PLOVA.TMP"), deletion.after.votes);
+  ASSERT_TRUE(home.Exists("booth/" + std::string(kJournal)));
+
+  fs::rename(home.File("booth"), home.File("restored"));
+  ASSERT_TRUE(StartAndQuit(home.File("restored")));
+  EXPECT_EQ(Read(home, "restored"), deletion.after);
+  EXPECT_EQ(test_support::EntriesOf(home.File("restored")), kDataFilesOnly);
 }
 
 }  // namespace

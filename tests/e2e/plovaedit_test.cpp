@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos_file.h"
+#include "tests/e2e/door_terminal.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/run_program.h"
 #include "tests/support/scratch_directory.h"
@@ -164,6 +165,34 @@ TEST_F(PlovaeditTest, FilesHeldByAnotherProgramEndWithExitCode0) {
   ASSERT_TRUE(exit_code.has_value());
   EXPECT_EQ(*exit_code, 0);
   EXPECT_NE(session_.Output().find("sessions"), std::string::npos) << session_.Output();
+}
+
+// The temporary files of a deletion and an export cut short: the start erases them while both
+// data files are whole, and names those it keeps before the first topic screen.
+TEST_F(PlovaeditTest, LeftoversAreErasedOrNamedBeforeTheTopicScreen) {
+  directory_.Write("PLOVA1.DAT", Bytes(std::vector{Topic("T", "A", {"C"}, {0}, 0)}));
+  directory_.Write("PLOVA2.DAT", "half a vote");
+  for (const char* name : {"PLOVA1.TMP", "PLOVA.TMP", "PLOVATXT.TMP"}) directory_.Write(name, "");
+  const std::vector<std::string> all = {"PLOVA.TMP", "PLOVA1.DAT", "PLOVA1.TMP", "PLOVA2.DAT",
+                                        "PLOVATXT.TMP"};
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole data files" : "a vote file that is not whole");
+    if (whole) directory_.Write("PLOVA2.DAT", "");
+    e2e::DoorTerminal editor;
+    ASSERT_TRUE(editor.Start(e2e::SuiteProgram("plovaedit"), directory_.Path())) << editor.Error();
+    if (!whole) {
+      ASSERT_TRUE(editor.WaitForScreen("press any key", kTimeout)) << editor.Screen();
+      EXPECT_NE(editor.Screen().find("PLOVATXT.TMP: PLOVA2.DAT is not a whole number of records"),
+                std::string::npos)
+          << editor.Screen();
+      editor.Type(" ");
+    }
+    ASSERT_TRUE(editor.WaitForScreen("<[]123DXQ>", kTimeout)) << editor.Screen();
+    editor.Type("q");
+    EXPECT_EQ(editor.WaitForExit(kTimeout), std::optional<int>(0));
+    const std::vector<std::string> data_files = {"PLOVA1.DAT", "PLOVA2.DAT"};
+    EXPECT_EQ(directory_.Entries(), whole ? data_files : all);
+  }
 }
 
 TEST_F(PlovaeditTest, CtrlCEndsWithExitCode255AndLeavesTheFiles) {

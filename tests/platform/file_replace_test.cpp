@@ -84,6 +84,45 @@ TEST(FileReplaceTest, OnlyRegularFilesAreReplacedByARename) {
   EXPECT_TRUE(IsSpecialFile(directory.File("")));
 }
 
+// The directory that holds a name, with the links on the way followed but not the name itself.
+TEST(FileReplaceTest, ANamesDirectoryIsGivenWithoutLinks) {
+  ScratchDirectory directory;
+  fs::create_directory(directory.File("data"));
+  fs::create_symlink("data", directory.File("store"));
+  fs::create_symlink("/srv/elsewhere", directory.File("data/link"));
+  const std::string data = RealPath(directory.File("data")) + "/";
+  std::string found;
+  EXPECT_EQ(ResolveDirectoryOf(directory.File("store/link"), &found), kNoError);
+  EXPECT_EQ(found, data);
+  const test_support::ScopedCurrentDirectory current(directory.File("store"));
+  EXPECT_EQ(ResolveDirectoryOf("NOT.THERE", &found), kNoError);
+  EXPECT_EQ(found, data);
+  EXPECT_EQ(ResolveDirectoryOf("missing/x", &found), kPathNotFound);
+  EXPECT_EQ(ResolveDirectoryOf("/", &found), kNoError);
+  EXPECT_EQ(found, "/");
+}
+
+TEST(FileReplaceTest, ANameIsToldByWhatItIsItself) {
+  ScratchDirectory directory;
+  directory.Write("plain", "x");
+  fs::create_symlink("plain", directory.File("link"));
+  fs::create_symlink("nowhere", directory.File("dangling"));
+  const struct {
+    std::string name;
+    EntryKind kind;
+  } cases[] = {
+      {directory.File("plain"), EntryKind::kRegularFile},
+      {directory.File("PLAIN"), EntryKind::kRegularFile},
+      {directory.File("link"), EntryKind::kOther},
+      {directory.File("dangling"), EntryKind::kOther},
+      {directory.File(""), EntryKind::kOther},
+      {"/dev/null", EntryKind::kOther},
+      {directory.File("missing"), EntryKind::kMissing},
+      {directory.File("plain/below"), EntryKind::kMissing},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KindOfEntry(c.name), c.kind) << c.name;
+}
+
 TEST(FileReplaceTest, AMovedFileTakesTheOldNameAndTheOldOneGoes) {
   ScratchDirectory directory;
   directory.Write("old", "old bytes");

@@ -16,10 +16,13 @@ using voteedit::DeletionJournal;
 using voteedit::EncodeJournal;
 using voteedit::FileSum;
 
-const DeletionJournal kJournal = {{{
-    {"/bbs/plova/PLOVA1.TMP", "/bbs/plova/PLOVA1.DAT", FileSum{3144, 0x01020304}},
-    {"/srv/votes/PLOVA.TMP", "/srv/votes/votes.dat", FileSum{0x1122334455, 0xFFFFFFFF}},
-}}};
+// A topic file in the journal's directory and a vote file kept elsewhere.
+const DeletionJournal kJournal = {
+    voteedit::kJournalVersion,
+    {{
+        {"PLOVA1.TMP", "PLOVA1.DAT", FileSum{3144, 0x01020304}},
+        {"/srv/votes/PLOVA.TMP", "/srv/votes/votes.dat", FileSum{0x1122334455, 0xFFFFFFFF}},
+    }}};
 
 TEST(FileChecksumTest, IsTheCrc32OfTheBytesGivenInAnyParts) {
   voteedit::Crc32 whole;
@@ -49,12 +52,23 @@ TEST(FileChecksumTest, SumsAWholeFileAndTellsAMissingOne) {
 
 TEST(DeletionJournalTest, TheLayoutIsFixedAndReadsBack) {
   const std::string bytes = EncodeJournal(kJournal);
-  EXPECT_EQ(bytes.substr(0, 12), std::string("PLOVAJNL\x01\x00\x02\x00", 12));
-  // The first replacement: its size, its checksum, then the two paths with their lengths.
-  EXPECT_EQ(bytes.substr(12, 14), std::string("\x48\x0C\0\0\0\0\0\0\x04\x03\x02\x01\x15\0", 14));
-  EXPECT_EQ(bytes.substr(26, 21), "/bbs/plova/PLOVA1.TMP");
-  EXPECT_EQ(bytes.size(), 12u + 2 * 12 + 2 * 4 + 21 + 21 + 20 + 20 + 4);
+  EXPECT_EQ(bytes.substr(0, 12), std::string("PLOVAJNL\x02\x00\x02\x00", 12));
+  // The first replacement: its size, its checksum, then the two names with their lengths.
+  EXPECT_EQ(bytes.substr(12, 14), std::string("\x48\x0C\0\0\0\0\0\0\x04\x03\x02\x01\x0A\0", 14));
+  EXPECT_EQ(bytes.substr(26, 10), "PLOVA1.TMP");
+  EXPECT_EQ(bytes.size(), 12u + 2 * 12 + 2 * 4 + 10 + 10 + 20 + 20 + 4);
   EXPECT_EQ(DecodeJournal(bytes), kJournal);
+}
+
+// The journal earlier editors wrote: the same layout under version 1, every name an absolute
+// path. It still reads, as the version it is.
+TEST(DeletionJournalTest, AFirstVersionJournalStillReads) {
+  DeletionJournal first = kJournal;
+  first.version = 1;
+  first.replacements[0] = {"/bbs/plova/PLOVA1.TMP", "/bbs/plova/PLOVA1.DAT", FileSum{3144, 7}};
+  const std::string bytes = EncodeJournal(first);
+  EXPECT_EQ(bytes.substr(0, 12), std::string("PLOVAJNL\x01\x00\x02\x00", 12));
+  EXPECT_EQ(DecodeJournal(bytes), first);
 }
 
 TEST(DeletionJournalTest, NothingButAWholeJournalIsOne) {
@@ -73,22 +87,43 @@ TEST(DeletionJournalTest, NothingButAWholeJournalIsOne) {
   EXPECT_FALSE(DecodeJournal(std::string(bytes.size(), '\0')));
 }
 
-// Journals with a correct checksum whose content the layout does not allow.
-TEST(DeletionJournalTest, PathsMustBeAbsoluteWholeAndBounded) {
+// Journals with a correct checksum whose content the layout does not allow, and the edges of
+// what it does allow.
+TEST(DeletionJournalTest, NamesAreWholeBoundedAndStayInsideTheJournalsDirectory) {
   const struct {
-    const char* what;
-    std::string path;
+    uint16_t version;
+    std::string name;
+    bool allowed;
   } cases[] = {
-      {"relative", "PLOVA1.TMP"},
-      {"empty", ""},
-      {"with a NUL", std::string("/bbs/PLOVA1.TMP\0/etc/passwd", 27)},
-      {"too long", "/" + std::string(4095, 'a')},
+      {2, "PLOVA2.DAT", true},
+      {2, "store/votes/v.dat", true},
+      {2, "/srv/votes/v.dat", true},
+      {2, "../votes/v.dat", false},
+      {2, "store/../../v.dat", false},
+      {2, "./PLOVA2.DAT", false},
+      {2, "store/.", false},
+      {2, "store//v.dat", false},
+      {2, "store/", false},
+      {2, "..", false},
+      {2, "", false},
+      {2, std::string("/bbs/PLOVA1.TMP\0/etc/passwd", 27), false},
+      {2, std::string("PLOVA1.TMP\0", 11), false},
+      {2, "/" + std::string(4095, 'a'), false},
+      {2, std::string(4095, 'a'), true},
+      // Earlier editors wrote absolute paths only.
+      {1, "/srv/votes/v.dat", true},
+      {1, "PLOVA2.DAT", false},
+      // Versions this editor does not know.
+      {0, "/srv/votes/v.dat", false},
+      {3, "PLOVA2.DAT", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(testing::Message() << "version " << c.version << ", " << c.name);
     DeletionJournal journal = kJournal;
-    journal.replacements[1].target = c.path;
-    EXPECT_FALSE(DecodeJournal(EncodeJournal(journal)));
+    journal.version = c.version;
+    journal.replacements[0] = {"/bbs/PLOVA1.TMP", "/bbs/PLOVA1.DAT", FileSum{}};
+    journal.replacements[1].target = c.name;
+    EXPECT_EQ(DecodeJournal(EncodeJournal(journal)).has_value(), c.allowed);
   }
   DeletionJournal longest = kJournal;
   for (auto& replacement : longest.replacements) {
@@ -97,6 +132,39 @@ TEST(DeletionJournalTest, PathsMustBeAbsoluteWholeAndBounded) {
   }
   EXPECT_EQ(EncodeJournal(longest).size(), voteedit::kMaxJournalSize);
   EXPECT_EQ(DecodeJournal(EncodeJournal(longest)), longest);
+}
+
+// What lies in the journal's directory or below it is named relative to it, what lies outside by
+// its absolute path; either name leads back to the path.
+TEST(DeletionJournalTest, FilesInTheJournalsDirectoryAreNamedRelativeToIt) {
+  const struct {
+    const char* path;
+    const char* directory;
+    const char* name;
+  } cases[] = {
+      {"/bbs/plova/PLOVA1.DAT", "/bbs/plova/", "PLOVA1.DAT"},
+      {"/bbs/plova/store/votes/v.dat", "/bbs/plova/", "store/votes/v.dat"},
+      {"/srv/votes/v.dat", "/bbs/plova/", "/srv/votes/v.dat"},
+      {"/bbs/plova2/PLOVA2.DAT", "/bbs/plova/", "/bbs/plova2/PLOVA2.DAT"},
+      {"/bbs/PLOVA2.DAT", "/bbs/plova/", "/bbs/PLOVA2.DAT"},
+      {"/PLOVA1.DAT", "/", "PLOVA1.DAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(voteedit::NameInJournal(c.path, c.directory), c.name);
+    EXPECT_EQ(voteedit::PathOfName(c.name, c.directory), c.path);
+  }
+  const DeletionJournal named =
+      voteedit::NamedIn({voteedit::kJournalVersion,
+                         {{{"/bbs/plova/PLOVA1.TMP", "/bbs/plova/PLOVA1.DAT", FileSum{1, 2}},
+                           {"/srv/PLOVA.TMP", "/srv/v.dat", FileSum{3, 4}}}}},
+                        "/bbs/plova/");
+  EXPECT_EQ(named, (DeletionJournal{voteedit::kJournalVersion,
+                                    {{{"PLOVA1.TMP", "PLOVA1.DAT", FileSum{1, 2}},
+                                      {"/srv/PLOVA.TMP", "/srv/v.dat", FileSum{3, 4}}}}}));
+  EXPECT_EQ(voteedit::ResolvedIn(named, "/mnt/restored/").replacements[0].target,
+            "/mnt/restored/PLOVA1.DAT");
+  EXPECT_TRUE(DecodeJournal(EncodeJournal(named)));
 }
 
 }  // namespace

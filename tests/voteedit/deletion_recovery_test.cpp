@@ -18,6 +18,7 @@
 #include "tests/voteedit/voting_fixture.h"
 #include "voteedit/deletion_journal.h"
 #include "voteedit/file_checksum.h"
+#include "voteedit/leftover_files.h"
 #include "voteedit/voting_files.h"
 
 namespace voteedit_test {
@@ -54,15 +55,52 @@ voteedit::FileSum SumOf(const std::string& bytes) {
   return {bytes.size(), crc.Value()};
 }
 
-// The journal the deletion writes in the current directory.
-std::string JournalBytes(const std::string& elsewhere = "") {
-  const std::string here = fs::canonical(".").string() + "/";
-  const std::string votes_directory = elsewhere.empty() ? here : elsewhere;
-  voteedit::DeletionJournal journal = {{{
-      {here + kNewTopics, here + kTopics, SumOf(kTopicsAfter)},
-      {votes_directory + kNewVotes, votes_directory + kVotes, SumOf(kVotesAfter)},
-  }}};
+// The current directory, as the journal's directory is given: absolute, ending in "/".
+std::string Here() {
+  return fs::canonical(".").string() + "/";
+}
+
+// The journal of a deletion in the booth directory `booth` (ending in "/"), the vote file and its
+// new copy lying in `votes_directory` (the booth's unless given). Version 2 names what lies in
+// the booth relative to it, as this editor does; version 1 names everything by its absolute
+// path, as earlier editors did.
+std::string JournalBytes(uint16_t version, const std::string& booth,
+                         const std::string& votes_directory = "") {
+  const std::string votes = votes_directory.empty() ? booth : votes_directory;
+  voteedit::DeletionJournal journal = {
+      version,
+      {{
+          {booth + kNewTopics, booth + kTopics, SumOf(kTopicsAfter)},
+          {votes + kNewVotes, votes + kVotes, SumOf(kVotesAfter)},
+      }}};
+  if (version > 1) journal = voteedit::NamedIn(journal, booth);
   return voteedit::EncodeJournal(journal);
+}
+
+// The start as the editor makes it, up to the first topic screen: the recovery, the files opened
+// and locked, the leftovers cleared; then the files closed again. The exit code of an end on the
+// way, or -1.
+int StartAndClose() {
+  voteedit::VotingFiles files;
+  try {
+    voteedit::OpenVotingFiles(files);
+    voteedit::ClearLeftoverFiles(files);
+  } catch (const platform::ProgramEnd& end) {
+    return end.exit_code;
+  }
+  voteedit::CloseVotingFiles(files);
+  return -1;
+}
+
+// What the screen shows from row 3 on, the rows' texts joined as the line they wrapped from.
+std::string MessageText(const EditorConsole& console) {
+  std::string text;
+  for (int row = 3; row <= 25; ++row) {
+    std::string line = console.RowText(row);
+    line.resize(80, ' ');
+    text += line;
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 enum class NextStart { kBefore, kAfter, kStops };
@@ -74,7 +112,7 @@ struct CrashPoint {
   std::vector<std::string> left;  // files the next start leaves beside the data files
 };
 
-std::vector<CrashPoint> CrashPoints() {
+std::vector<CrashPoint> CrashPoints(uint16_t version) {
   const std::map<std::string, std::string> kBoth = {{kTopics, kTopicsBefore},
                                                     {kVotes, kVotesBefore}};
   auto with = [](std::map<std::string, std::string> files,
@@ -83,34 +121,31 @@ std::vector<CrashPoint> CrashPoints() {
     return files;
   };
   const auto kTempsWritten = with(kBoth, {{kNewTopics, kTopicsAfter}, {kNewVotes, kVotesAfter}});
-  const std::string journal = JournalBytes();
+  const std::string journal = JournalBytes(version, Here());
   return {
-      // Before the journal is written, the data files have not been touched, and a temporary
-      // file without a journal is none of the start's business.
-      {"topic file's new copy created",
-       with(kBoth, {{kNewTopics, ""}}),
-       NextStart::kBefore,
-       {kNewTopics}},
+      // Before the journal is written, the data files have not been touched, and the new files
+      // are leftovers that the start clears.
+      {"topic file's new copy created", with(kBoth, {{kNewTopics, ""}}), NextStart::kBefore, {}},
       {"half of it written",
        with(kBoth, {{kNewTopics, Half(kTopicsAfter)}}),
        NextStart::kBefore,
-       {kNewTopics}},
+       {}},
       {"all of it written and synced",
        with(kBoth, {{kNewTopics, kTopicsAfter}}),
        NextStart::kBefore,
-       {kNewTopics}},
+       {}},
       {"vote file's new copy created",
        with(kBoth, {{kNewTopics, kTopicsAfter}, {kNewVotes, ""}}),
        NextStart::kBefore,
-       {kNewTopics, kNewVotes}},
+       {}},
       {"half of it written",
        with(kBoth, {{kNewTopics, kTopicsAfter}, {kNewVotes, Half(kVotesAfter)}}),
        NextStart::kBefore,
-       {kNewTopics, kNewVotes}},
+       {}},
       {"all of it written and synced, owners and modes copied",
        kTempsWritten,
        NextStart::kBefore,
-       {kNewTopics, kNewVotes}},
+       {}},
       // A journal that is not whole was cut while being written: nothing was renamed yet.
       {"journal created", with(kTempsWritten, {{kJournal, ""}}), NextStart::kBefore, {}},
       {"half of the journal written",
@@ -151,48 +186,137 @@ std::vector<CrashPoint> CrashPoints() {
        NextStart::kStops,
        {kNewVotes, kJournal}},
       {"journal naming files elsewhere",
-       with(kTempsWritten, {{kJournal, JournalBytes("/srv/")}}),
+       with(kTempsWritten, {{kJournal, JournalBytes(version, Here(), "/srv/")}}),
        NextStart::kStops,
        {kNewTopics, kNewVotes, kJournal}},
   };
 }
 
+// Journals of this editor and of earlier ones, which named the files by absolute paths.
 TEST(DeletionRecoveryTest, EveryCrashPointEndsWithTheFilesInStep) {
-  const size_t count = CrashPoints().size();
-  for (size_t i = 0; i < count; ++i) {
-    test_support::ScratchDirectory directory;
-    test_support::ScopedCurrentDirectory current(directory.Path());
-    // Made in the scratch directory: the journal names the files by their absolute paths.
-    const CrashPoint point = CrashPoints()[i];
-    SCOPED_TRACE(point.after);
-    EditorConsole console;
-    for (const auto& [name, bytes] : point.files) WriteFileBytes(name, bytes);
-    // A second start finds nothing more to do.
-    for (int start = 1; start <= 2; ++start) {
-      SCOPED_TRACE(start);
-      int exit_code = -1;
-      try {
-        voteedit::RecoverCutDeletion();
-      } catch (const platform::ProgramEnd& end) {
-        exit_code = end.exit_code;
+  for (uint16_t version : {1, 2}) {
+    for (size_t i = 0; i < CrashPoints(version).size(); ++i) {
+      test_support::ScratchDirectory directory;
+      test_support::ScopedCurrentDirectory current(directory.Path());
+      // Made in the scratch directory: a version 1 journal names it.
+      const CrashPoint point = CrashPoints(version)[i];
+      SCOPED_TRACE(testing::Message() << "version " << version << ": " << point.after);
+      EditorConsole console;
+      for (const auto& [name, bytes] : point.files) WriteFileBytes(name, bytes);
+      // A second start finds nothing more to do.
+      for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        const int exit_code = StartAndClose();
+        if (point.next_start == NextStart::kStops) {
+          EXPECT_EQ(exit_code, 1);
+          EXPECT_NE(console.RowText(3).find("PLOVA.JNL"), std::string::npos) << console.RowText(3);
+          EXPECT_TRUE(FileBytes(kTopics) == point.files.at(kTopics));
+          EXPECT_TRUE(FileBytes(kVotes) == point.files.at(kVotes));
+        } else {
+          EXPECT_EQ(exit_code, -1);
+          const bool after = point.next_start == NextStart::kAfter;
+          EXPECT_TRUE(FileBytes(kTopics) == (after ? kTopicsAfter : kTopicsBefore));
+          EXPECT_TRUE(FileBytes(kVotes) == (after ? kVotesAfter : kVotesBefore));
+        }
+        std::vector<std::string> expected = point.left;
+        expected.insert(expected.end(), {kTopics, kVotes});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(EntriesOf("."), expected);
       }
-      if (point.next_start == NextStart::kStops) {
-        EXPECT_EQ(exit_code, 1);
-        EXPECT_NE(console.RowText(3).find("PLOVA.JNL"), std::string::npos) << console.RowText(3);
-        EXPECT_TRUE(FileBytes(kTopics) == point.files.at(kTopics));
-        EXPECT_TRUE(FileBytes(kVotes) == point.files.at(kVotes));
-      } else {
-        EXPECT_EQ(exit_code, -1);
-        const bool after = point.next_start == NextStart::kAfter;
-        EXPECT_TRUE(FileBytes(kTopics) == (after ? kTopicsAfter : kTopicsBefore));
-        EXPECT_TRUE(FileBytes(kVotes) == (after ? kVotesAfter : kVotesBefore));
-      }
-      std::vector<std::string> expected = point.left;
-      expected.insert(expected.end(), {kTopics, kVotes});
-      std::sort(expected.begin(), expected.end());
-      EXPECT_EQ(EntriesOf("."), expected);
     }
   }
+}
+
+// The booth's directory moved (restored from a backup elsewhere, mounted at a new place) after a
+// deletion was cut short in it. This editor's journal names the files relative to its own
+// directory and still finds them; an earlier editor's names the old place, and the start stops
+// with what that deletion lacks here, touching nothing.
+TEST(DeletionRecoveryTest, AJournalFromBeforeTheBoothMovedFinishesOrTellsWhatIsMissing) {
+  const std::string kOldBooth = "/old/booth/";
+  const std::string kNames =
+      "PLOVA.JNL, an unfinished topic deletion, names /old/booth/PLOVA1.DAT, "
+      "not PLOVA1.DAT. ";
+  const std::string kIfMoved = kNames + "If the files were moved here from there, the deletion ";
+  const std::map<std::string, std::string> kBeforeRenames = {{kTopics, kTopicsBefore},
+                                                             {kVotes, kVotesBefore},
+                                                             {kNewTopics, kTopicsAfter},
+                                                             {kNewVotes, kVotesAfter}};
+  const std::map<std::string, std::string> kBetweenRenames = {
+      {kTopics, kTopicsAfter}, {kVotes, kVotesBefore}, {kNewVotes, kVotesAfter}};
+  const std::map<std::string, std::string> kAfterRenames = {{kTopics, kTopicsAfter},
+                                                            {kVotes, kVotesAfter}};
+  const std::map<std::string, std::string> kVotesChanged = {
+      {kTopics, kTopicsAfter}, {kVotes, kVotesBefore}, {kNewVotes, Half(kVotesAfter)}};
+  const struct {
+    const char* what;
+    uint16_t version;
+    std::map<std::string, std::string> files;
+    std::string message;  // empty: the deletion is finished
+  } cases[] = {
+      {"this editor's journal, cut before the first rename", 2, kBeforeRenames, ""},
+      {"this editor's journal, cut between the renames", 2, kBetweenRenames, ""},
+      {"an earlier journal, cut before the first rename", 1, kBeforeRenames,
+       kIfMoved + "lacks the renames of PLOVA1.TMP to PLOVA1.DAT and then of PLOVA.TMP to "
+                  "PLOVA2.DAT: make them in that order, then remove PLOVA.JNL."},
+      {"an earlier journal, cut between the renames", 1, kBetweenRenames,
+       kIfMoved + "lacks the rename of PLOVA.TMP to PLOVA2.DAT: make it, then remove PLOVA.JNL."},
+      {"an earlier journal, cut before its erasure", 1, kAfterRenames,
+       kIfMoved + "is complete: remove PLOVA.JNL."},
+      {"an earlier journal whose new vote file changed", 1, kVotesChanged,
+       kNames + "Check PLOVA1.DAT and PLOVA2.DAT, then remove PLOVA.JNL."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::ScratchDirectory directory;
+    test_support::ScopedCurrentDirectory current(directory.Path());
+    EditorConsole console;
+    for (const auto& [name, bytes] : c.files) WriteFileBytes(name, bytes);
+    WriteFileBytes(kJournal, JournalBytes(c.version, kOldBooth));
+    const std::vector<std::string> entries = EntriesOf(".");
+    const int exit_code = StartAndClose();
+    if (c.message.empty()) {
+      EXPECT_EQ(exit_code, -1);
+      EXPECT_TRUE(FileBytes(kTopics) == kTopicsAfter);
+      EXPECT_TRUE(FileBytes(kVotes) == kVotesAfter);
+      EXPECT_EQ(EntriesOf("."), (std::vector<std::string>{kTopics, kVotes}));
+    } else {
+      EXPECT_EQ(exit_code, 1);
+      EXPECT_EQ(MessageText(console), c.message);
+      EXPECT_EQ(EntriesOf("."), entries);
+      for (const auto& [name, bytes] : c.files) EXPECT_TRUE(FileBytes(name) == bytes) << name;
+    }
+  }
+}
+
+// Data kept behind links: a topic file in a folder of the booth, which moves with it and is named
+// relative to it, and a vote file outside it, which stays where it is and is named by its
+// absolute path. Cut between the renames, the deletion is finished where the links lead.
+TEST(DeletionRecoveryTest, DataBehindLinksIsFoundAfterTheBoothMoved) {
+  test_support::ScratchDirectory elsewhere;
+  const std::string votes = fs::canonical(elsewhere.Path()).string() + "/";
+  WriteFileBytes(votes + kVotes, kVotesBefore);
+  WriteFileBytes(votes + kNewVotes, kVotesAfter);
+  test_support::ScratchDirectory directory;
+  test_support::ScopedCurrentDirectory current(directory.Path());
+  EditorConsole console;
+  fs::create_directory("store");
+  WriteFileBytes("store/topics.dat", kTopicsAfter);
+  fs::create_symlink("store/topics.dat", kTopics);
+  fs::create_symlink(votes + kVotes, kVotes);
+  voteedit::DeletionJournal journal = {
+      voteedit::kJournalVersion,
+      {{
+          {"store/PLOVA1.TMP", "store/topics.dat", SumOf(kTopicsAfter)},
+          {votes + kNewVotes, votes + kVotes, SumOf(kVotesAfter)},
+      }}};
+  WriteFileBytes(kJournal, voteedit::EncodeJournal(journal));
+
+  EXPECT_EQ(StartAndClose(), -1);
+  EXPECT_TRUE(FileBytes("store/topics.dat") == kTopicsAfter);
+  EXPECT_TRUE(FileBytes(votes + kVotes) == kVotesAfter);
+  EXPECT_TRUE(fs::is_symlink(kTopics) && fs::is_symlink(kVotes));
+  EXPECT_EQ(EntriesOf(votes), std::vector<std::string>{kVotes});
+  EXPECT_EQ(EntriesOf("."), (std::vector<std::string>{kTopics, kVotes, "store"}));
 }
 
 // Through the start-up's own way in: a finished deletion is what the editor then opens.
@@ -203,7 +327,7 @@ TEST(DeletionRecoveryTest, TheEditorOpensTheFinishedDeletion) {
   WriteFileBytes(kTopics, kTopicsAfter);
   WriteFileBytes(kVotes, kVotesBefore);
   WriteFileBytes(kNewVotes, kVotesAfter);
-  WriteFileBytes(kJournal, JournalBytes());
+  WriteFileBytes(kJournal, JournalBytes(voteedit::kJournalVersion, Here()));
   voteedit::VotingFiles files;
   voteedit::OpenVotingFiles(files);
   EXPECT_EQ(voteedit::TopicCount(files), 2);
@@ -223,7 +347,7 @@ TEST(DeletionRecoveryTest, FilesAnotherProgramHoldsAreLeftAlone) {
     WriteFileBytes(kVotes, kVotesBefore);
     WriteFileBytes(kNewTopics, kTopicsAfter);
     WriteFileBytes(kNewVotes, kVotesAfter);
-    WriteFileBytes(kJournal, JournalBytes());
+    WriteFileBytes(kJournal, JournalBytes(voteedit::kJournalVersion, Here()));
     platform::DosFile holder;
     ASSERT_EQ(holder.Open(held, platform::DosFile::Access::kReadWrite), 0);
     ASSERT_EQ(holder.TryLock(), 0);
