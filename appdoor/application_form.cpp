@@ -98,17 +98,18 @@ void RunStep(const FormStep& step, bool with_email) {
 // beside the screen, and the program ends with the run-time error of the failure. `lost` says
 // whether the application itself is lost or only the log's line of it.
 [[noreturn]] void FilingFailed(std::string_view file, int result, bool lost) {
-  platform::FileFailure failure = platform::TakeFileFailure(result).value_or(platform::FileFailure{
-      .file = std::string(file),
-      .action = "append",
-      .reason = platform::DosErrorText(result),
-      .number = result});
+  platform::FileFailure failure = platform::TakeFileFailure(result).value_or(
+      platform::FileFailure{.file = std::string(file),
+                            .action = "append",
+                            .reason = platform::DosErrorText(result),
+                            .number = result});
   failure.outcome = "the application of " + door::Session.UserName +
                     (lost ? " is lost" : " was filed, its log line is missing");
   door::ClearScreen();
   door::MoveCursor(1, 1);
-  door::PipeWriteLn(lost ? "|12Sorry, your application could not be saved. The sysop has been told."
-                         : "|12Your application was saved, but not logged. The sysop has been told.");
+  door::PipeWriteLn(
+      lost ? "|12Sorry, your application could not be saved. The sysop has been told."
+           : "|12Your application was saved, but not logged. The sysop has been told.");
   DoorPause(kFailureNoticeMs);
   platform::RunError(std::move(failure));
 }

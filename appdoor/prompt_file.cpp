@@ -17,7 +17,7 @@ void LoadPrompts() {
   if (int result = file.Open("strings.dat", platform::DosFile::Access::kRead)) {
     // The caller's session ends as a session does; the sysop learns which file and where.
     door::ReportToSysop(platform::FullPath("STRINGS.DAT"),
-                        std::string("open: ") + platform::DosErrorText(result) +
+                        "open: " + platform::FailureReason(result) +
                             ": the door has no texts; build it with \"stringsdat build\" in " +
                             platform::CurrentDirectory());
     door::PipeWrite(
@@ -29,7 +29,13 @@ void LoadPrompts() {
   while (filled < bytes.size()) {
     size_t got = 0;
     platform::CheckIo(file.Read(bytes.data() + filled, bytes.size() - filled, &got));
-    if (got == 0) platform::RunError(platform::kReadPastEnd);
+    if (got == 0) {
+      platform::RunError(
+          {.file = file.Path(),
+           .action = "read",
+           .reason = "the file ends before its " + std::to_string(kPromptRecordSize) + " bytes",
+           .number = platform::kReadPastEnd});
+    }
     filled += got;
   }
   Prompts = PromptRecordFromBytes(bytes);

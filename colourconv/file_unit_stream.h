@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/program_exit.h"
+#include "platform/dos_error.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
@@ -86,9 +86,7 @@ class FileUnitOutput {
 
   // Hands the gathered characters to the file's writer; the run calls it before closing.
   void Flush() {
-    if (int result = file_.Write(std::string_view(begin_, static_cast<size_t>(put_ - begin_)))) {
-      platform::RunError(result);
-    }
+    platform::CheckIo(file_.Write(std::string_view(begin_, static_cast<size_t>(put_ - begin_))));
     put_ = begin_;
   }
 

@@ -65,7 +65,7 @@ void ReadDoorConfig() {
         "HEY! Can't Load \"" + Session.ConfigFileName + "\", which is the Config File!";
     if (result != platform::kFileNotFound) {
       FatalExit(message, platform::FullPath(Session.ConfigFileName),
-                std::string("open: ") + platform::DosErrorText(result));
+                "open: " + platform::FailureReason(result));
     }
     // The usual cause: the door was started somewhere else than in its directory.
     FatalExit(message, platform::CurrentDirectory(),

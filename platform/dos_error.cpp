@@ -73,6 +73,11 @@ const char* DosErrorText(int number) {
   return "unknown error";
 }
 
+std::string FailureReason(int number) {
+  if (std::optional<FileFailure> failure = TakeFileFailure(number)) return failure->reason;
+  return DosErrorText(number);
+}
+
 int DosErrorFromErrno(int error) {
   for (const ErrnoMapping& m : kErrnoTable) {
     if (m.errno_value == error) return m.dos_number;

@@ -1,6 +1,8 @@
 // DOS error numbers, the I/O results of the run time, and how Linux errors map onto them.
 #pragma once
 
+#include <string>
+
 #include "platform/call_site.h"
 
 namespace platform {
@@ -31,6 +33,11 @@ int DosErrorFromErrno(int error);
 // What a DOS error number means, in a few words ("disk full", "access denied"); "unknown error"
 // for a number that has none.
 const char* DosErrorText(int number);
+
+// The system's reason of the noted failure of error `number` (platform/file_failure.h), which is
+// forgotten; the meaning of the number when no such failure was noted. For a failure the program
+// handles itself.
+std::string FailureReason(int number);
 
 // Ends the program with a run-time error when `result` is not kNoError; the report names the file
 // operation that failed when the platform noted it (platform/file_failure.h).

@@ -158,6 +158,7 @@ int DosFile::Create(std::string_view name) {
 void DosFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  path_.clear();
 }
 
 int DosFile::Failed(const char* action) const {

@@ -53,6 +53,8 @@ class DosFile {
   [[nodiscard]] int Create(std::string_view name);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // The path the file was opened or created under; empty when it is not open.
+  const std::string& Path() const { return path_; }
 
   // Reads up to `size` bytes; `*got` tells how many came (0 at the end of the file).
   [[nodiscard]] int Read(void* buffer, size_t size, size_t* got);

@@ -13,10 +13,10 @@
 namespace platform {
 
 struct FileFailure {
-  std::string file;    // as the program opened it: "APPS.TXT", "/srv/bbs/node1/DOOR.SYS"
-  std::string action;  // "open", "create", "read", "write", "append", "rename", ...
-  std::string reason;  // the system's words: "Permission denied"
-  int number = 0;      // the DOS error number it became
+  std::string file;          // as the program opened it: "APPS.TXT", "/srv/bbs/node1/DOOR.SYS"
+  std::string action;        // "open", "create", "read", "write", "append", "rename", ...
+  std::string reason;        // the system's words: "Permission denied"
+  int number = 0;            // the DOS error number it became
   std::string outcome = "";  // what the failure means for the work, when there is more to say
 };
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "platform/dos_error.h"
-#include "platform/file_failure.h"
 #include "platform/dos_file.h"
+#include "platform/file_failure.h"
 
 namespace platform {
 
@@ -26,8 +26,17 @@ namespace {
 // As many links in a row as Linux follows itself before it reports a loop.
 constexpr int kMaxLinks = 40;
 
-int LastError() {
-  return DosErrorFromErrno(errno);
+// The I/O result of a failed `action` on `file`, noted with errno as it is.
+int Failed(std::string_view file, const char* action) {
+  const int error = errno;
+  NoteFileFailure(file, action, error, DosErrorFromErrno(error));
+  return DosErrorFromErrno(error);
+}
+
+// The same for a failure that errno does not tell as DOS does (path not found).
+int Failed(std::string_view file, const char* action, int error, int number) {
+  NoteFileFailure(file, action, error, number);
+  return number;
 }
 
 // `path` itself when it is no symbolic link, else where the link points (relative to its own
@@ -38,7 +47,8 @@ bool NextLink(std::string& path, int* error) {
   char target[4096];
   ssize_t length = ::readlink(path.c_str(), target, sizeof target);
   if (length <= 0 || size_t(length) == sizeof target) {
-    *error = length < 0 ? LastError() : kPathNotFound;
+    *error = length < 0 ? Failed(path, "read link")
+                        : Failed(path, "read link", ENAMETOOLONG, kPathNotFound);
     return false;
   }
   std::string next(target, size_t(length));
@@ -129,7 +139,9 @@ std::string NameDigits() {
 // The directory part of the resolved path `path`, every link in it followed, ending in "/".
 int RealDirectoryOf(const std::string& path, std::string* directory) {
   char* real = ::realpath(DirectoryOf(path).c_str(), nullptr);
-  if (real == nullptr) return errno == ENOENT ? kPathNotFound : LastError();
+  if (real == nullptr) {
+    return errno == ENOENT ? Failed(path, "open", ENOENT, kPathNotFound) : Failed(path, "open");
+  }
   *directory = real;
   std::free(real);
   if (directory->back() != '/') *directory += '/';
@@ -142,7 +154,7 @@ int ResolveReplacedFile(std::string_view name, std::string* path) {
   std::string current = ResolveDosPath(name);
   int error = kNoError;
   for (int hops = 0; NextLink(current, &error); ++hops) {
-    if (hops == kMaxLinks) return kPathNotFound;
+    if (hops == kMaxLinks) return Failed(name, "open", ELOOP, kPathNotFound);
   }
   if (error != kNoError) return error;
   size_t slash = current.rfind('/');
@@ -188,22 +200,25 @@ std::string BesideFile(const std::string& path, std::string_view name) {
 
 int CopyOwnerAndMode(std::string_view from, std::string_view to) {
   struct stat st;
-  if (::stat(ResolveDosPath(from).c_str(), &st) != 0) return LastError();
+  if (::stat(ResolveDosPath(from).c_str(), &st) != 0) return Failed(from, "look at");
   std::string target = ResolveDosPath(to);
   if (::chown(target.c_str(), st.st_uid, st.st_gid) != 0) {
-    if (errno != EPERM) return LastError();
+    if (errno != EPERM) return Failed(target, "change owner");
     // Not the superuser: the group may still be one the process belongs to.
-    if (::chown(target.c_str(), uid_t(-1), st.st_gid) != 0 && errno != EPERM) return LastError();
+    if (::chown(target.c_str(), uid_t(-1), st.st_gid) != 0 && errno != EPERM) {
+      return Failed(target, "change owner");
+    }
   }
   // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
-  if (::chmod(target.c_str(), st.st_mode & 07777) != 0) return LastError();
+  if (::chmod(target.c_str(), st.st_mode & 07777) != 0) return Failed(target, "change mode");
   return kNoError;
 }
 
 int SyncDirectoryOf(std::string_view name) {
-  int fd = ::open(DirectoryOf(ResolveDosPath(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  int result = ::fsync(fd) == 0 ? kNoError : LastError();
+  const std::string directory = DirectoryOf(ResolveDosPath(name));
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Failed(directory, "open");
+  int result = ::fsync(fd) == 0 ? kNoError : Failed(directory, "sync");
   ::close(fd);
   return result;
 }

@@ -1,6 +1,7 @@
 #include "platform/record_file.h"
 
 #include "platform/dos_error.h"
+#include "platform/file_failure.h"
 
 namespace platform {
 
@@ -18,7 +19,13 @@ int RecordFile::Read(uint32_t position, void* record) {
   while (done < record_size_) {
     size_t got = 0;
     if (int result = file_.Read(bytes + done, record_size_ - done, &got)) return result;
-    if (got == 0) return kReadPastEnd;
+    if (got == 0) {
+      NoteFileFailure({.file = file_.Path(),
+                       .action = "read",
+                       .reason = "the file ends inside a record",
+                       .number = kReadPastEnd});
+      return kReadPastEnd;
+    }
     done += got;
   }
   return kNoError;

@@ -103,8 +103,15 @@ void WriteStatistics(VotingFiles& files) {
     return;
   }
   const std::string temporary = platform::BesideFile(target, kStatisticsTempFileName);
-  // Creating the temporary file would empty the report it is to replace.
-  if (platform::ResolveDosPath(temporary) == target) platform::RunError(platform::kAccessDenied);
+  // Creating the temporary file would empty the report it is to replace, or a data file that
+  // stands under its name.
+  if (platform::ResolveDosPath(temporary) == target || files.TopicFile.File().IsFileAt(temporary) ||
+      files.VoteFile.File().IsFileAt(temporary)) {
+    platform::RunError({.file = temporary,
+                        .action = "create",
+                        .reason = "the name stands for the report or a data file itself",
+                        .number = platform::kAccessDenied});
+  }
   platform::FilesToErase unfinished;
   unfinished.Add(temporary);
   CheckIo(report.Create(temporary));

@@ -60,7 +60,12 @@ void ReadVotes(VotingFiles& files, int32_t first, int32_t count, VoteRecord* vot
   while (done < wanted) {
     size_t got = 0;
     CheckIo(file.Read(bytes + done, wanted - done, &got));
-    if (got == 0) platform::RunError(platform::kReadPastEnd);
+    if (got == 0) {
+      platform::RunError({.file = kVoteFileName,
+                          .action = "read",
+                          .reason = "the file ends inside a record",
+                          .number = platform::kReadPastEnd});
+    }
     done += got;
   }
 }
@@ -70,7 +75,12 @@ void ReadVotes(VotingFiles& files, int32_t first, int32_t count, VoteRecord* vot
 // wrote into it from then on would be lost when it closes. A file that is not open is left to the
 // operation itself, which reports that.
 void RequireInPlace(platform::RecordFile& file, const char* name) {
-  if (file.IsOpen() && !file.File().IsFileAt(name)) platform::RunError(platform::kFileNotFound);
+  if (file.IsOpen() && !file.File().IsFileAt(name)) {
+    platform::RunError({.file = name,
+                        .action = "write",
+                        .reason = "the file was erased or replaced while the editor ran",
+                        .number = platform::kFileNotFound});
+  }
 }
 
 // The topic file without the topic at `position`, under its temporary name, synced and locked;

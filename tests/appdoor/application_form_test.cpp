@@ -265,11 +265,12 @@ TEST_F(ApplicationFormTest, AFilingThatFailsIsToldToTheCallerAndTheSysopAndEndsT
   };
   const Case cases[] = {
       {"the applications file", "APPS.TXT", "Sorry, your application could not be saved.",
-       "/APPS.TXT: append: file not found (runtime error 002): the application of jane doe is lost",
+       "APPS.TXT: append: a symbolic link to a file that does not exist (runtime error 002): the "
+       "application of jane doe is lost",
        nullptr},
       {"the log", "APP.LOG", "Your application was saved, but not logged.",
-       "/APP.LOG: append: file not found (runtime error 002): the application of jane doe was "
-       "filed, its log line is missing",
+       "APP.LOG: append: a symbolic link to a file that does not exist (runtime error 002): the "
+       "application of jane doe was filed, its log line is missing",
        kWithEmailRecord},
   };
   for (const Case& c : cases) {
@@ -283,7 +284,7 @@ TEST_F(ApplicationFormTest, AFilingThatFailsIsToldToTheCallerAndTheSysopAndEndsT
     EXPECT_NE(ScreenText().find(c.caller_line), std::string::npos) << ScreenText();
     EXPECT_NE(ScreenText().find("The sysop has been told."), std::string::npos);
     ASSERT_EQ(diagnostics.system_log.size(), 1u);
-    EXPECT_TRUE(diagnostics.system_log[0].ends_with(c.sysop_line)) << diagnostics.system_log[0];
+    EXPECT_EQ(diagnostics.system_log[0], c.sysop_line);
     EXPECT_EQ(diagnostics.standard_error, diagnostics.system_log);
     if (c.apps_after != nullptr) {
       EXPECT_EQ(Get("APPS.TXT"), c.apps_after);

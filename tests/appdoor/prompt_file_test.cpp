@@ -77,7 +77,7 @@ TEST_F(PromptFileTest, AMissingFileIsReportedAndEndsTheProgramWithCode0) {
   const std::string directory = std::filesystem::current_path().string();
   EXPECT_EQ(diagnostics.system_log,
             std::vector<std::string>{directory +
-                                     "/STRINGS.DAT: open: file not found: the door "
+                                     "/STRINGS.DAT: open: No such file or directory: the door "
                                      "has no texts; build it with \"stringsdat "
                                      "build\" in " +
                                      directory});

@@ -86,8 +86,11 @@ TEST(ApplicantDataTest, AFileThatIsALinkToNothingEndsTheCallAtOnceWithItsError) 
   const Case cases[] = {
       {"APPS.TXT, an application filed", "APPS.TXT", true,
        "Sorry, your application could not be saved. The sysop has been told.",
-       "/APPS.TXT: append: file not found (runtime error 002)"},
-      {"APP.LOG, a wrong view password logged", "APP.LOG", false, nullptr, "Runtime error 002 at "},
+       "tarselapp: APPS.TXT: append: a symbolic link to a file that does not exist (runtime error "
+       "002): the application of john smith is lost"},
+      {"APP.LOG, a wrong view password logged", "APP.LOG", false, nullptr,
+       "tarselapp: APP.LOG: append: a symbolic link to a file that does not exist (runtime error "
+       "002)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -267,6 +267,7 @@ struct FileErrorCase {
   std::string keys;
   int error_number;
   std::string screen_end;  // what the screen shows last before the report
+  std::string failure;     // the line after the report that names the file operation
 };
 
 TEST_F(KromatTest, FileErrorsEndWithTheRuntimeErrorReport) {
@@ -274,27 +275,45 @@ TEST_F(KromatTest, FileErrorsEndWithTheRuntimeErrorReport) {
   directory_.Write("in.txt", "@X07text");
   directory_.Write("long.txt", std::string(200000, 'x'));
   const FileErrorCase cases[] = {
-      {"input is a directory", {"/pcb", "folder", "out.txt"}, "", 5, "\nOpening file #1: folder\n"},
+      {"input is a directory",
+       {"/pcb", "folder", "out.txt"},
+       "",
+       5,
+       "\nOpening file #1: folder\n",
+       "folder: open: Is a directory (runtime error 005)"},
       {"output in a missing directory",
        {"/pcb", "in.txt", "nowhere/out.txt"},
        "",
        3,
-       "Opening file #2: nowhere/out.txt\n"},
-      {"output is a directory", {"/pcb", "in.txt", "folder"}, "Y", 5, OverwriteWarning("folder")},
+       "Opening file #2: nowhere/out.txt\n",
+       "nowhere/out.txt: open: No such file or directory (runtime error 003)"},
+      {"output is a directory",
+       {"/pcb", "in.txt", "folder"},
+       "Y",
+       5,
+       OverwriteWarning("folder"),
+       "folder: create: Is a directory (runtime error 005)"},
       {"disk full when the output is closed",
        {"/wc", "in.txt", "/dev/full"},
        "Y",
        101,
-       "Closing file #2: /dev/full\n"},
+       "Closing file #2: /dev/full\n",
+       "/dev/full: write: No space left on device (runtime error 101)"},
       // The write buffer fills long before the end: the run stops at the failed write.
-      {"disk full during the run", {"/pipe", "long.txt", "/dev/full"}, "Y", 101, "......"},
+      {"disk full during the run",
+       {"/pipe", "long.txt", "/dev/full"},
+       "Y",
+       101,
+       "......",
+       "/dev/full: write: No space left on device (runtime error 101)"},
   };
   for (const FileErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(directory_.File("out.txt"));
     ProgramResult result = Run(c.arguments, c.keys);
     EXPECT_EQ(result.exit_code, c.error_number);
-    EXPECT_THAT(result.error, MatchesRegex(RuntimeErrorPattern(c.error_number)));
+    EXPECT_THAT(result.error, MatchesRegex(RuntimeErrorPattern(c.error_number) + "kromat: .*\n"));
+    EXPECT_THAT(result.error, EndsWith("kromat: " + c.failure + "\n"));
     EXPECT_THAT(result.output, EndsWith(c.screen_end));
     EXPECT_THAT(result.output, Not(HasSubstr(kBanner)));
     EXPECT_FALSE(directory_.Exists("out.txt"));
@@ -315,8 +334,8 @@ TEST_F(KromatTest, ReadOnlyOutputIsAccessDenied) {
 TEST_F(KromatTest, RuntimeErrorReportFollowsWhatTheScreenShowed) {
   directory_.Write("in.txt", "@X07text");
   ProgramResult result = Run({"/pcb", "in.txt", "/dev/full"}, "Y", true);
-  EXPECT_THAT(result.output,
-              MatchesRegex("(.|\n)*Closing file #2: /dev/full\n" + RuntimeErrorPattern(101)));
+  EXPECT_THAT(result.output, MatchesRegex("(.|\n)*Closing file #2: /dev/full\n" +
+                                          RuntimeErrorPattern(101) + "kromat: /dev/full: .*\n"));
 }
 
 // The output on a disk of 64 KiB of its own, mounted on "disk" in the directory of the run for
@@ -379,7 +398,10 @@ TEST_F(KromatFullDiskTest, TheOldOutputOutlivesAFullDisk) {
 
     ProgramResult result = Run({"/pipe", "in.txt", c.output}, "Y");
     EXPECT_EQ(result.exit_code, 101);
-    EXPECT_THAT(result.error, MatchesRegex(RuntimeErrorPattern(101)));
+    // The sysop is told of the output as named, not of the new file it was being written to.
+    EXPECT_THAT(result.error,
+                MatchesRegex(RuntimeErrorPattern(101) + "kromat: " + c.output +
+                             ": (write|sync): No space left on device \\(runtime error 101\\)\n"));
     EXPECT_THAT(result.output, EndsWith(c.screen_end));
     EXPECT_THAT(result.output, Not(HasSubstr(kBanner)));
     EXPECT_EQ(EntriesOf(disk_), disk_before);

@@ -29,7 +29,7 @@ const std::string kNewTopics = RecordBytes(std::vector{kTopics[1]});
 const std::string kNewVotes = RecordBytes(std::vector{MakeVote(0, 1, "Di")});
 const std::string kHalfReport = "Morthale Voting Booth v1.22 Statistics\r\n\r\nTopic 1 - Fi";
 const std::vector<std::string> kAllThree = {"PLOVA.TMP", "PLOVA1.DAT", "PLOVA1.TMP", "PLOVA2.DAT",
-                                 "PLOVATXT.TMP"};
+                                            "PLOVATXT.TMP"};
 
 void WriteAllThree() {
   WriteFileBytes("PLOVA1.TMP", kNewTopics.substr(0, 100));
@@ -185,8 +185,9 @@ TEST(LeftoverFilesTest, TheNewFilesOfAJournalAreLeftToIt) {
   EXPECT_EQ(EntriesOf("."), (std::vector<std::string>{"PLOVA.JNL", "PLOVA.TMP", "PLOVA1.DAT",
                                                       "PLOVA1.TMP", "PLOVA2.DAT"}));
   EXPECT_EQ(NoticeLines(console),
-            (std::vector<std::string>{"  PLOVA1.TMP: PLOVA.JNL, an unfinished topic deletion, may need it",
-                                      "  PLOVA.TMP: PLOVA.JNL, an unfinished topic deletion, may need it"}));
+            (std::vector<std::string>{
+                "  PLOVA1.TMP: PLOVA.JNL, an unfinished topic deletion, may need it",
+                "  PLOVA.TMP: PLOVA.JNL, an unfinished topic deletion, may need it"}));
   // Once the journal is free, the next start finds it cut short and drops it with its files.
   holder.Close();
   voteedit::VotingFiles files;
