@@ -283,4 +283,21 @@ int ReplacementFile::MoveInto(const std::string& target) {
   return replaces ? SyncDirectoryOf(target) : kNoError;
 }
 
+int ReplaceFileWith(std::string_view name, std::string_view bytes, std::string_view prefix) {
+  DosFile file;
+  if (IsWrittenInPlace(name)) {
+    if (int result = file.Create(name)) return result;
+    return file.Write(bytes.data(), bytes.size());
+  }
+  std::string target;
+  if (int result = ResolveReplacedFile(name, &target)) return result;
+  ReplacementFile replacement;
+  if (int result = replacement.Create(target, prefix, name)) return result;
+  if (int result = file.Open(replacement.Name(), DosFile::Access::kReadWrite)) return result;
+  if (int result = file.Write(bytes.data(), bytes.size())) return result;
+  if (int result = file.Sync()) return result;
+  file.Close();
+  return replacement.MoveInto(target);
+}
+
 }  // namespace platform

@@ -102,4 +102,11 @@ class ReplacementFile {
   std::string name_;
 };
 
+// Makes `bytes` the content of the file the DOS name `name` stands for, the way a replacement
+// does: beside it under `prefix`, five hexadecimal digits and ".TMP", then renamed into place, so
+// that a failure leaves the old file as it was; a name that is written in place (above) is
+// written directly. Returns the I/O result; a failure is noted under `name`.
+[[nodiscard]] int ReplaceFileWith(std::string_view name, std::string_view bytes,
+                                  std::string_view prefix);
+
 }  // namespace platform

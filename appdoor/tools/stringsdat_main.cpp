@@ -4,16 +4,18 @@
 //   stringsdat build strings.txt STRINGS.DAT
 //   stringsdat dump STRINGS.DAT [strings.txt]      (standard output without a second name)
 
-#include <cstdio>
-#include <fstream>
+#include <array>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "appdoor/prompt_record.h"
 #include "appdoor/tools/prompt_text.h"
+#include "platform/dos_error.h"
+#include "platform/dos_file.h"
+#include "platform/file_failure.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -21,41 +23,62 @@ constexpr char kUsage[] =
     "usage: stringsdat build <text file> <prompt file>\n"
     "       stringsdat dump <prompt file> [<text file>]\n";
 
-bool ReadWholeFile(const std::string& name, std::string* bytes) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool WriteWholeFile(const std::string& name, std::string_view bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
-}
+// The prefix of the name a new file has until it replaces the old one.
+constexpr std::string_view kReplacementPrefix = "SDT";
 
 int Fail(const std::string& message) {
   std::cerr << "stringsdat: " << message << "\n";
   return 1;
 }
 
+// "<file>: <action>: <the system's reason>", the failure noted for `result`.
+int FailOn(const std::string& name, const char* action, int result) {
+  const std::optional<platform::FileFailure> failure = platform::TakeFileFailure(result);
+  return Fail(name + ": " + (failure ? failure->action : std::string(action)) + ": " +
+              (failure ? failure->reason : std::string(platform::DosErrorText(result))));
+}
+
+// The whole file into `bytes`; false after a line on standard error.
+bool ReadWholeFile(const std::string& name, std::string* bytes) {
+  platform::DosFile file;
+  if (int result = file.Open(name, platform::DosFile::Access::kRead)) {
+    FailOn(name, "open", result);
+    return false;
+  }
+  char block[65536];
+  for (size_t got = 1; got > 0;) {
+    if (int result = file.Read(block, sizeof block, &got)) {
+      FailOn(name, "read", result);
+      return false;
+    }
+    bytes->append(block, got);
+  }
+  return true;
+}
+
+// `bytes` as the new content of the file: an old one stays as it was when the new one cannot be
+// written whole. False after a line on standard error.
+bool WriteWholeFile(const std::string& name, std::string_view bytes) {
+  if (int result = platform::ReplaceFileWith(name, bytes, kReplacementPrefix)) {
+    FailOn(name, "write", result);
+    return false;
+  }
+  return true;
+}
+
 int Build(const std::string& text_name, const std::string& dat_name) {
   std::string text;
-  if (!ReadWholeFile(text_name, &text)) return Fail("cannot read " + text_name);
+  if (!ReadWholeFile(text_name, &text)) return 1;
   appdoor::PromptRecord record;
   std::string error;
   if (!appdoor::PromptRecordFromText(text, &record, &error)) return Fail(text_name + ", " + error);
   auto bytes = appdoor::PromptRecordBytes(record);
-  if (!WriteWholeFile(dat_name, {bytes.data(), bytes.size()})) {
-    return Fail("cannot write " + dat_name);
-  }
-  return 0;
+  return WriteWholeFile(dat_name, {bytes.data(), bytes.size()}) ? 0 : 1;
 }
 
 int Dump(const std::string& dat_name, const std::string& text_name) {
   std::string bytes;
-  if (!ReadWholeFile(dat_name, &bytes)) return Fail("cannot read " + dat_name);
+  if (!ReadWholeFile(dat_name, &bytes)) return 1;
   if (bytes.size() < appdoor::kPromptRecordSize) {
     return Fail(dat_name + " holds " + std::to_string(bytes.size()) +
                 " bytes; a prompt file holds " + std::to_string(appdoor::kPromptRecordSize));
@@ -75,7 +98,7 @@ int Dump(const std::string& dat_name, const std::string& text_name) {
     std::cout << text;
     return std::cout ? 0 : 1;
   }
-  return WriteWholeFile(text_name, text) ? 0 : Fail("cannot write " + text_name);
+  return WriteWholeFile(text_name, text) ? 0 : 1;
 }
 
 }  // namespace

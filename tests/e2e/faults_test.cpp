@@ -89,6 +89,21 @@ Runner Kromat(std::vector<std::string> arguments, std::string keys = "") {
   };
 }
 
+Runner Stringsdat(std::vector<std::string> arguments) {
+  return [arguments](const Place& place) {
+    auto [program, parameters] = Launch("stringsdat", arguments, place.unprivileged);
+    ProgramResult result = RunToEnd({.program = program,
+                                     .arguments = parameters,
+                                     .working_directory = place.directory,
+                                     .environment = {},
+                                     .input = "",
+                                     .merge_error_into_output = true});
+    Outcome outcome{.output = result.output, .fault = result.failure};
+    if (!result.timed_out) outcome.exit_code = result.exit_code;
+    return outcome;
+  };
+}
+
 void Put(const std::string& directory, const std::string& name, const std::string& bytes) {
   std::FILE* file = std::fopen((directory + "/" + name).c_str(), "wb");
   ASSERT_NE(file, nullptr) << name << ": " << std::strerror(errno);
@@ -407,6 +422,18 @@ void DoorFiles(const std::string& directory) {
   Put(directory, "STRINGS.DAT", TestPromptFile());
 }
 
+// The demo door's prompt texts, as the sysop edits them.
+void PromptText(const std::string& directory) {
+  std::FILE* demo = std::fopen(SUITE_SOURCE_DIR "/demo/door/strings.txt", "rb");
+  ASSERT_NE(demo, nullptr) << std::strerror(errno);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, demo)) > 0;) text.append(buffer, n);
+  std::fclose(demo);
+  // Long texts, so that the new file needs more room than the full disk has.
+  Put(directory, "strings.txt", text);
+}
+
 void ConversionInput(const std::string& directory) {
   Put(directory, "in.txt", "@X0Fwhite@X07 and grey\r\n");
 }
@@ -465,6 +492,14 @@ TEST(FaultsTest, AFullDiskEndsEveryWriterWithError101AndLosesNothing) {
        101,
        "",
        {"out.txt"}},
+      // The old prompt file stays until the new one is whole: the door keeps its texts.
+      {"STRINGS.DAT built over the old one",
+       With(PromptText, "STRINGS.DAT", std::string(6040, 'o')),
+       Stringsdat({"build", "strings.txt", "STRINGS.DAT"}),
+       1,
+       0,
+       "stringsdat: STRINGS.DAT: write: No space left on device\n",
+       {}},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -590,7 +625,7 @@ TEST(FaultsTest, FilesTakenAwayOrMisnamedStopTheProgramBeforeItWrites) {
        Editor("xq"),
        101,
        101,
-       "",
+       "plovaedit: /dev/full: write: No space left on device (runtime error 101)",
        {}},
       // An edit would go into a file that nobody can open any more, and quitting would report
       // success.
@@ -599,7 +634,8 @@ TEST(FaultsTest, FilesTakenAwayOrMisnamedStopTheProgramBeforeItWrites) {
        Editor("1Changed\rq", kTopicsErased),
        2,
        2,
-       "",
+       "plovaedit: PLOVA1.DAT: write: the file was erased or replaced while the editor ran "
+       "(runtime error 002)",
        {},
        kTopicsErased},
       // The deletion would replace the topic file and then find no vote file to replace.
