@@ -89,6 +89,14 @@ bool PathExists(std::string_view name) {
   return ::stat(ResolveDosPath(name).c_str(), &st) == 0;
 }
 
+int ReplacedWhileLocking(std::string_view name) {
+  NoteFileFailure({.file = std::string(name),
+                   .action = "lock",
+                   .reason = "another program replaced or erased it each time it was opened",
+                   .number = kFileNotFound});
+  return kFileNotFound;
+}
+
 bool EverybodyMayRead(std::string_view name) {
   struct stat st;
   return ::stat(ResolveDosPath(name).c_str(), &st) == 0 && (st.st_mode & S_IROTH) != 0;

@@ -35,6 +35,15 @@ bool EverybodyMayRead(std::string_view name);
 [[nodiscard]] int EraseFile(std::string_view name);
 [[nodiscard]] int RenameFile(std::string_view from, std::string_view to);
 
+// How often a program opens a file again that another program erased or replaced between its
+// open and its lock. Each such loss means the name changed just then; more of them in a row is no
+// race any more, and the name counts as one that cannot be used (error 2, noted as a failure to
+// lock it).
+inline constexpr int kLockedOpenPasses = 8;
+
+// The I/O result after kLockedOpenPasses of them, noted for `name`.
+int ReplacedWhileLocking(std::string_view name);
+
 // One open file. Every call returns the I/O result: 0, or the DOS error number.
 class DosFile {
  public:

@@ -21,11 +21,6 @@ namespace {
 
 constexpr uint64_t kCtrlZWindow = 128;
 
-// How often a file that another program erased or replaced between our open and our lock is
-// opened again. Each such loss means another program changed the name just then; more of them in
-// a row than this is no race any more, and the last failure is reported.
-constexpr int kOpenPasses = 8;
-
 // Makes sure the file exists; an existing file is left as it is (no truncation). The texts these
 // files collect may be private (applicants' details), so a new one is readable by its owner and
 // group only. A file made here has its name forced to the disk, so that what is appended can be
@@ -68,12 +63,11 @@ int CutAtCtrlZ(DosFile& file, uint64_t* size) {
 int Append(std::string_view name, std::string_view header, std::string_view text) {
   // Each pass opens the file that carries the name now; when that file is erased or replaced
   // before the lock is had, the lock guards nothing and the next pass starts again.
-  int result = kFileNotFound;
-  for (int pass = 0; pass < kOpenPasses; ++pass) {
+  for (int pass = 0; pass < kLockedOpenPasses; ++pass) {
     std::string path = ResolveDosPath(name);
-    if ((result = CreateIfMissing(path))) return result;
+    if (int result = CreateIfMissing(path)) return result;
     DosFile file;
-    result = file.Open(path, DosFile::Access::kReadWrite);
+    int result = file.Open(path, DosFile::Access::kReadWrite);
     if (result == kFileNotFound && IsDanglingLink(path)) {
       NoteFileFailure({.file = path,
                        .action = "open",
@@ -84,10 +78,7 @@ int Append(std::string_view name, std::string_view header, std::string_view text
     if (result == kFileNotFound) continue;
     if (result != kNoError) return result;
     if ((result = file.LockWait())) return result;
-    if (!file.IsFileAt(path)) {
-      result = kFileNotFound;
-      continue;
-    }
+    if (!file.IsFileAt(path)) continue;
     uint64_t size = 0;
     if ((result = CutAtCtrlZ(file, &size))) return result;
     if ((result = file.Seek(size))) return result;
@@ -106,7 +97,7 @@ int Append(std::string_view name, std::string_view header, std::string_view text
     // On the disk before the lock goes: once the caller is told, a crash no longer loses it.
     return file.SyncData();
   }
-  return result;
+  return ReplacedWhileLocking(name);
 }
 
 }  // namespace

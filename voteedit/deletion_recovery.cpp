@@ -47,7 +47,7 @@ Progress ProgressOf(const Replacement& replacement) {
 // Opens and locks the journal; false when there is none or another program holds it. As for the
 // data files, a journal erased or replaced between the open and the lock is opened again.
 bool LockJournal(DosFile& journal) {
-  while (true) {
+  for (int pass = 0; pass < platform::kLockedOpenPasses; ++pass) {
     int result = journal.Open(kJournalFileName, DosFile::Access::kReadWrite);
     if (result == platform::kFileNotFound) return false;
     CheckIo(result);
@@ -57,6 +57,8 @@ bool LockJournal(DosFile& journal) {
     if (journal.IsFileAt(kJournalFileName)) return true;
     journal.Close();
   }
+  CheckIo(platform::ReplacedWhileLocking(kJournalFileName));
+  return false;
 }
 
 // True when another program holds the lock of a data file: an editor at work on them.

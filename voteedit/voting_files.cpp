@@ -26,7 +26,7 @@ using platform::kWriteProtected;
 // open or creation; `held` tells that another program holds the lock (the file is then closed).
 int OpenLocked(platform::RecordFile& file, const char* name, bool& held) {
   held = false;
-  while (true) {
+  for (int pass = 0; pass < platform::kLockedOpenPasses; ++pass) {
     int result = file.Open(name);
     if (result != kNoError) result = file.Create(name);
     if (result != kNoError) return result;
@@ -42,6 +42,7 @@ int OpenLocked(platform::RecordFile& file, const char* name, bool& held) {
     if (file.File().IsFileAt(name)) return kNoError;
     file.Close();
   }
+  return platform::ReplacedWhileLocking(name);
 }
 
 int32_t CountOf(platform::RecordFile& file) {
