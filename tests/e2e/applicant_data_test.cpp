@@ -79,16 +79,15 @@ TEST(ApplicantDataTest, AFileThatIsALinkToNothingEndsTheCallAtOnceWithItsError) 
   struct Case {
     const char* what;
     const char* link;
-    bool applies;                // else a wrong view password, which is logged
-    const char* caller_reads;    // nullptr: only the end
+    bool applies;              // else a wrong view password, which is logged
+    const char* caller_reads;  // nullptr: only the end
     const char* sysop_reads;
   };
   const Case cases[] = {
       {"APPS.TXT, an application filed", "APPS.TXT", true,
        "Sorry, your application could not be saved. The sysop has been told.",
        "/APPS.TXT: append: file not found (runtime error 002)"},
-      {"APP.LOG, a wrong view password logged", "APP.LOG", false, nullptr,
-       "Runtime error 002 at "},
+      {"APP.LOG, a wrong view password logged", "APP.LOG", false, nullptr, "Runtime error 002 at "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,8 +168,7 @@ TEST(ApplicantDataTest, TheDemosViewPasswordOpensNothingForACallerAndIsReported)
     ASSERT_EQ(session.TypeViewPassword(c.password), "");
     EXPECT_TRUE(session.Door().WaitForScreen(c.caller_sees)) << session.Door().Screen();
     const std::string output = session.DoorOutput();
-    EXPECT_EQ(output.find("ViewPassword is still the demo door's") != std::string::npos,
-              c.reported)
+    EXPECT_EQ(output.find("ViewPassword is still the demo door's") != std::string::npos, c.reported)
         << output;
   }
 }
