@@ -1,10 +1,12 @@
 // tarselapp: the application door. The BBS starts it for a caller (or the sysop runs it in a
 // local session); it shows the board's screens and menu, takes applications into APPS.TXT and
 // logs what happened in APP.LOG.
+#include <optional>
 #include <string>
 
 #include "appdoor/door_flow.h"
 #include "appdoor/door_identity.h"
+#include "appdoor/door_usage.h"
 #include "door/door_start.h"
 #include "door/monitor/monitor_command.h"
 #include "door/monitor/node_monitor.h"
@@ -13,8 +15,13 @@
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/program_exit.h"
+#include "platform/standard_options.h"
 
 int main(int argc, char** argv) {
+  if (std::optional<int> answered =
+          platform::AnswerStandardOption(argc, argv, appdoor::kProgramName, appdoor::kDoorUsage)) {
+    return *answered;
+  }
   platform::SetCommandLine(argc, argv);
   if (door::monitor::IsMonitorCommand())
     return door::monitor::RunMonitorCommand(appdoor::kProgramName);

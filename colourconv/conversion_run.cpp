@@ -120,17 +120,21 @@ void OpenConversionFiles(ConversionRun& run) {
   ScreenWriteLine();
   ScreenWriteLine("Opening file #1: " + run.input_path);
   if (!platform::PathExists(run.input_path)) {
-    ScreenWriteLine(run.input_path + " does not exist.");
-    platform::Halt(0);
+    ScreenWriteFailure(run.input_path + " does not exist.");
+    platform::Halt(platform::kFileNotFound);
   }
   platform::CheckIo(run.input.Open(run.input_path));
   ScreenWriteLine("Opening file #2: " + run.output_path);
+  // The input itself under another name (another spelling, a link, a hard link): refused before
+  // the overwrite question, whose Y would only lose it, with the code of access denied, as DOS
+  // refuses to create a file that is open.
+  if (run.input.IsFileAt(run.output_path)) {
+    ScreenWriteFailure(run.output_path + " is the input file itself.");
+    platform::Halt(platform::kAccessDenied);
+  }
   if (platform::PathExists(run.output_path) && !OverwriteConfirmed(run.output_path)) {
     platform::Halt(0);
   }
-  // An output that is the input itself under another name (another spelling, a link) is
-  // refused as access denied, as DOS refuses to create a file that is open.
-  if (run.input.IsFileAt(run.output_path)) platform::RunError(platform::kAccessDenied);
   CreateOutput(run);
 }
 

@@ -25,10 +25,11 @@ struct ConversionRun {
   platform::TextWriter output;
 };
 
-// Announces and opens both files. Ends the program with exit code 0 when the input does not
-// exist or the sysop refuses to overwrite an existing output; any other file error ends it with
-// the run-time error, an output that is the input file itself included (5, access denied). An
-// existing output is not touched yet: the new one replaces it when the run closes it.
+// Announces and opens both files. Ends the program, with a line on standard error, when the input
+// does not exist (exit code 2, file not found) and when the output is the input file itself under
+// any name (5, access denied, before any question); with exit code 0 when the sysop refuses to
+// overwrite an existing output. Any other file error ends it with the run-time error. An existing
+// output is not touched yet: the new one replaces it when the run closes it.
 void OpenConversionFiles(ConversionRun& run);
 
 // One conversion run each, from opening the files to the banner.

@@ -31,6 +31,13 @@ void ScreenFlush() {
   std::fflush(stdout);
 }
 
+void ScreenWriteFailure(std::string_view line) {
+  ScreenFlush();
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
 void ProgressDots::DotsAndPauses(size_t units) {
   for (size_t dot = 0; dot < units; ++dot) {
     std::fputc('.', stdout);

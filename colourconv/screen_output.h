@@ -1,4 +1,5 @@
-// The converter's messages: plain lines on standard output, and a progress dot per unit.
+// The converter's messages: plain lines on standard output, a progress dot per unit, and the lines
+// that tell why a run fails on standard error.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,9 @@ void ScreenWrite(std::string_view text);
 void ScreenWriteLine(std::string_view text = {});
 // Puts out what is buffered, for a prompt or a dot that must be seen now.
 void ScreenFlush();
+// A line that tells why the run fails, on standard error: after what standard output holds, so
+// that a screen shows the two in order.
+void ScreenWriteFailure(std::string_view line);
 
 // The dots of a conversion run, one per unit. With a pause, each dot is put out at once and
 // followed by the pause. Without one, dots are counted and written in blocks, so that a run at

@@ -1,5 +1,7 @@
 #include "door/door_start.h"
 
+#include <string_view>
+
 #include "door/door_config.h"
 #include "door/door_directory.h"
 #include "door/door_session.h"
@@ -17,6 +19,7 @@
 #include "door/sysop_report.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/program_exit.h"
 
 namespace door {
@@ -26,6 +29,18 @@ namespace {
 // Set once PortOpen has answered for this session: the exit handler releases only a line that
 // was opened.
 bool port_opened = false;
+
+// A local session is the sysop at the console: without a terminal for its keys and its screen the
+// log-in would wait for a name that nobody can type. No screen is drawn on standard error then,
+// so the line goes there whatever it is, and to the system log.
+[[noreturn]] void EndLocalSessionWithoutTerminal() {
+  constexpr std::string_view kLine =
+      "a local session needs a terminal: standard input and standard output must both be one";
+  platform::Diagnostics& diagnostics = platform::TheDiagnostics();
+  diagnostics.SystemLog(kLine);
+  diagnostics.StandardError(kLine);
+  platform::Halt(1);
+}
 
 }  // namespace
 
@@ -70,6 +85,9 @@ void DoorStart() {
 
   Session.StatusRedraw = true;
   ReadDoorConfig();
+  if (Session.DropFileType == kDropLocal && !platform::TheConsole().IsOnTerminal()) {
+    EndLocalSessionWithoutTerminal();
+  }
 
   platform::Screen& screen = platform::TheScreen();
   screen.SetWindow(1, 1, platform::Screen::kColumns, platform::Screen::kRows);

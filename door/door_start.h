@@ -12,7 +12,9 @@ void DoorLoadInit();
 
 // Starts the session: exit handler, configuration and command line, local screen, start time,
 // drop file or local log-in, port, colours, status line. Ends the program with exit code 1 on a
-// start-up error. The port backend is installed before (InstallPort).
+// start-up error, and so, with a line on standard error and in the system log, when the session
+// is local and the console is not on a terminal. The port backend is installed before
+// (InstallPort).
 void DoorStart();
 
 // Runs at every program end once DoorStart has registered it: resets the caller's colours, waits

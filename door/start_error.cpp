@@ -15,11 +15,13 @@ namespace {
 
 constexpr uint8_t kLightRed = 12;
 
-// Straight onto the local console, in light red.
-void ShowLocally(std::string_view text) {
+// Straight onto the local console, in light red; `lines` (ended by CR LF) stay on the sysop's
+// terminal once the program has given the shell its screen back.
+void ShowLocally(std::string_view text, std::string_view lines) {
   platform::Screen& screen = platform::TheScreen();
   screen.SetForeground(kLightRed);
   screen.Write(text);
+  platform::TheConsole().KeepAfterEnd(lines);
 }
 
 [[noreturn]] void StopAfter(uint32_t milliseconds) {
@@ -41,7 +43,8 @@ void ReportStartError(std::string_view at_fault, std::string_view message,
 
 void FatalExit(std::string_view text, std::string_view at_fault, std::string_view reason) {
   ReportStartError(at_fault, text, reason);
-  ShowLocally("\r\n" + std::string(text) + "\r\n");
+  const std::string line = std::string(text) + "\r\n";
+  ShowLocally("\r\n" + line, line);
   // The speaker's two pairs of rising tones (800 and 1000 Hz, 100 ms each) are the console's bell.
   for (int tone = 0; tone < 4; ++tone) {
     platform::TheScreen().Write('\a');
@@ -53,7 +56,8 @@ void FatalExit(std::string_view text, std::string_view at_fault, std::string_vie
 void ConfigError(std::string_view first_line, std::string_view second_line,
                  std::string_view at_fault) {
   ReportStartError(at_fault, std::string(first_line) + " " + std::string(second_line));
-  ShowLocally("\a" + std::string(first_line) + "\r\n" + std::string(second_line) + "\r\n");
+  const std::string lines = std::string(first_line) + "\r\n" + std::string(second_line) + "\r\n";
+  ShowLocally("\a" + lines, lines);
   StopAfter(2000);
 }
 

@@ -14,6 +14,8 @@ class DetachedConsole : public Console {
   Keyboard& GetKeyboard() override { return keyboard_; }
   void Flush() override {}
   void CheckBreak() override {}
+  bool IsOnTerminal() override { return false; }
+  void KeepAfterEnd(std::string_view) override {}
   void Shutdown() override {}
   void NoteEndSignals() override {}
   EndSignal TakeEndSignal() override { return EndSignal::kNone; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -34,7 +35,15 @@ class Console {
   // Ends the program when a Ctrl-Break is pending and the console's options catch it (see
   // BreakProgram). Writers call it after their writes, as the DOS console checked at every write.
   virtual void CheckBreak() = 0;
-  // Ends the terminal session: restores the terminal and leaves the last picture readable.
+  // Whether the keys come from a terminal and the screen is drawn on one: what a person at the
+  // program's screen needs.
+  virtual bool IsOnTerminal() = 0;
+  // Text (PC characters, lines ended by CR LF) for the terminal once the program's own screen is
+  // gone: a closing message that must stay readable where the shell goes on. Kept until Shutdown;
+  // a console that draws nowhere drops it.
+  virtual void KeepAfterEnd(std::string_view text) = 0;
+  // Ends the terminal session: gives the terminal back as the program found it (its own screen,
+  // the colours and the cursor, the keyboard's mode), then writes what KeepAfterEnd kept.
   virtual void Shutdown() = 0;
   // From now on SIGHUP and SIGTERM do not end the program at once: they are noted, wake the
   // program's waits, and TakeEndSignal hands them over, so that the program can end its own way.
@@ -49,8 +58,9 @@ Console& TheConsole();
 void InstallConsole(Console* console);
 
 // Sets up the console of a program on the real standard input and output: raw keyboard, the
-// screen drawn on the terminal when standard output is one, the terminal restored on every way
-// out (normal end, run-time error, Ctrl-Break, SIGTERM, SIGHUP). Its exit procedure shuts the
+// screen drawn on the terminal's alternate screen when standard output is a terminal (from the
+// first picture on), the terminal restored and its own screen given back on every way out (normal
+// end, run-time error, Ctrl-Break, SIGTERM, SIGHUP, a crash). Its exit procedure shuts the
 // console down; call StartConsole before any other exit procedure is put in the chain, so that it
 // runs last. A second call changes nothing.
 void StartConsole(const ConsoleOptions& options);

@@ -1,5 +1,6 @@
 // The console of a program run on a real terminal (or on pipes): standard input as the keyboard,
-// the screen drawn on standard output when that is a terminal.
+// the screen drawn on standard output when that is a terminal, on the terminal's alternate screen,
+// so that the shell gets its own screen back at the end.
 #include <unistd.h>
 
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/descriptor_io.h"
 #include "platform/fd_key_input.h"
 #include "platform/program_exit.h"
@@ -19,9 +21,12 @@ namespace platform {
 
 namespace {
 
-// What the terminal is left with when a signal ends the program in the middle of a picture:
-// plain colours, the cursor shown, the line below the picture.
-constexpr std::string_view kSignalLeaveBytes = "\x1b[0m\x1b[?25h\x1b[25H\r\n";
+// The terminal's alternate screen (xterm's mode 1049): entering it saves the cursor and shows an
+// empty screen of its own; leaving it shows the shell's screen again, with its cursor.
+constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
+// What the terminal is left with at every end, also when a signal ends the program in the middle
+// of a picture: plain colours, the cursor shown, and the shell's screen back.
+constexpr std::string_view kLeaveBytes = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 // How long the end of the program waits for a terminal that does not take its last picture.
 constexpr int kLeaveWaitMs = 500;
@@ -31,13 +36,14 @@ class TerminalConsole final : public Console {
   explicit TerminalConsole(const ConsoleOptions& options)
       : options_(options),
         input_(options.input_descriptor),
-        keyboard_(input_, options.input_descriptor >= 0 && ::isatty(options.input_descriptor)),
+        keys_from_terminal_(options.input_descriptor >= 0 && ::isatty(options.input_descriptor)),
+        keyboard_(input_, keys_from_terminal_),
         draws_(options.output_descriptor >= 0 && ::isatty(options.output_descriptor)),
+        on_terminal_(keys_from_terminal_ && draws_),
         notice_(SignalNotice::Install(options.ctrl_break_ends_program)) {
     // The handlers first: from the moment the terminal is raw, every way out puts it back.
     RestoreTerminalOnSignals(!options.ctrl_break_ends_program);
     if (options.input_descriptor >= 0) EnterRawMode(options.input_descriptor, false);
-    if (draws_) SetSignalLeaveBytes(options.output_descriptor, kSignalLeaveBytes);
     keyboard_.SetWaitHook([this] { Flush(); });
     keyboard_.SetWakeSource(&wake_);
     if (options.ctrl_break_ends_program) keyboard_.SetBreakHandler([this] { BreakProgram(*this); });
@@ -50,6 +56,8 @@ class TerminalConsole final : public Console {
 
   Screen& GetScreen() override { return screen_; }
   Keyboard& GetKeyboard() override { return keyboard_; }
+  bool IsOnTerminal() override { return on_terminal_; }
+  void KeepAfterEnd(std::string_view text) override { kept_after_end_.append(text); }
 
   void NoteEndSignals() override { notice_.NoteEndSignals(); }
   EndSignal TakeEndSignal() override {
@@ -63,6 +71,7 @@ class TerminalConsole final : public Console {
     // Taken also when nothing is drawn: a resize left noted would wake every wait at once.
     const bool resized = notice_.TakeResize();
     if (!draws_ || shut_down_) return;
+    if (!on_alternate_screen_) EnterAlternateScreen();
     if (resized) {
       // Some terminals rewrap or clear on a resize: what they show is no longer known.
       size_known_ = false;
@@ -94,8 +103,20 @@ class TerminalConsole final : public Console {
   void Shutdown() override {
     if (shut_down_) return;
     if (draws_) {
-      if (notice_.TakeResize() || !size_known_) MeasureTerminal();
-      Send(too_small_ ? std::string("\x1b[0m\x1b[?25h\r\n") : renderer_.Leave(screen_));
+      // The last picture is completed before the alternate screen is left. All of it goes after
+      // the rest of a picture the terminal has not taken yet: a sequence cut in two would swallow
+      // the first bytes that follow it.
+      std::string end;
+      if (on_alternate_screen_) {
+        if (notice_.TakeResize()) {
+          size_known_ = false;
+          renderer_.Invalidate();
+        }
+        if (!size_known_) MeasureTerminal();
+        if (!too_small_) end = renderer_.Render(screen_);
+        end += kLeaveBytes;
+      }
+      Send(end + TerminalText(kept_after_end_));
       for (int waited = 0; !SendPending() && waited < kLeaveWaitMs; waited += 50) {
         WaitUntilWritable(options_.output_descriptor, 50);
       }
@@ -106,6 +127,27 @@ class TerminalConsole final : public Console {
   }
 
  private:
+  // Before the first picture: a program that ends before it draws anything leaves the terminal
+  // as it was.
+  void EnterAlternateScreen() {
+    on_alternate_screen_ = true;
+    pending_.append(kEnterAlternateScreen);
+    SetSignalLeaveBytes(options_.output_descriptor, kLeaveBytes);
+  }
+
+  // PC characters as the terminal shows them, in UTF-8; line ends stay as they are.
+  static std::string TerminalText(std::string_view text) {
+    std::string out;
+    for (char byte : text) {
+      if (byte == '\r' || byte == '\n') {
+        out += byte;
+      } else {
+        out.append(Cp437ToUtf8(static_cast<uint8_t>(byte)));
+      }
+    }
+    return out;
+  }
+
   void MeasureTerminal() {
     size_known_ = true;
     // A terminal that cannot tell its size (0 x 0) is taken to be large enough.
@@ -120,10 +162,7 @@ class TerminalConsole final : public Console {
   }
 
   std::string SizeMessage() const {
-    return "\x1b[0m\x1b[H\x1b[2JThis program needs a terminal of at least 80x25; this one is " +
-           std::to_string(columns_) + "x" + std::to_string(rows_) +
-           ".\r\nResize it to at least 80 columns and 25 rows to go on. Keys typed until then are "
-           "ignored.";
+    return "\x1b[0m\x1b[H\x1b[2J" + TooSmallMessage(TerminalSize{columns_, rows_});
   }
 
   // Writes what the terminal takes now and keeps the rest for later: a terminal that nobody reads
@@ -166,10 +205,14 @@ class TerminalConsole final : public Console {
   Screen screen_;
   TerminalRenderer renderer_;
   FdKeyInput input_;
+  const bool keys_from_terminal_;
   Keyboard keyboard_;
   bool draws_;
+  const bool on_terminal_;
   SignalNotice& notice_;
   std::string pending_;  // drawn, but not yet taken by the terminal
+  bool on_alternate_screen_ = false;
+  std::string kept_after_end_;
   WakeSource wake_{*this};
   bool size_known_ = false;
   bool too_small_ = false;

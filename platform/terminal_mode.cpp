@@ -56,12 +56,17 @@ void WriteWhatFits(int fd, const char* bytes, size_t length) {
   ::fcntl(fd, F_SETFL, flags);
 }
 
-void OnEndingSignal(int number, siginfo_t* info, void*) {
-  int saved_errno = errno;
-  RestoreBlockingAfterSignal();
+// The terminal's mode and the bytes of SetSignalLeaveBytes, once.
+void LeaveTerminal() {
   RestoreTerminalMode();
   if (leave_length > 0) WriteWhatFits(leave_fd, leave_bytes, static_cast<size_t>(leave_length));
   leave_length = 0;
+}
+
+void OnEndingSignal(int number, siginfo_t* info, void*) {
+  int saved_errno = errno;
+  RestoreBlockingAfterSignal();
+  LeaveTerminal();
   ::sigaction(number, &previous_actions[number], nullptr);
   bool fault =
       std::any_of(std::begin(kEndingSignals), std::end(kEndingSignals),
@@ -87,8 +92,8 @@ void Install(int number) {
   installed[number] = true;
 }
 
-void RestoreAtExit() {
-  RestoreTerminalMode();
+void LeaveAtExit() {
+  LeaveTerminal();
 }
 
 }  // namespace
@@ -127,7 +132,7 @@ void RestoreTerminalOnSignals(bool include_interrupt) {
   for (const HandledSignal& handled : kEndingSignals) Install(handled.number);
   if (include_interrupt) Install(SIGINT);
   if (!atexit_registered) {
-    std::atexit(RestoreAtExit);
+    std::atexit(LeaveAtExit);
     atexit_registered = true;
   }
 }

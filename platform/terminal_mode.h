@@ -19,12 +19,13 @@ void RestoreTerminalMode();
 
 // From now on SIGTERM, SIGHUP, SIGQUIT (and SIGINT when `include_interrupt`) and the crash signals
 // restore the terminal, write the bytes of SetSignalLeaveBytes, and then end the process as the
-// signal would have. Signals the process was started with ignored stay ignored. Also registers
-// RestoreTerminalMode with std::atexit. Calling it again only adds SIGINT if asked for.
+// signal would have. Signals the process was started with ignored stay ignored. The same is done
+// at std::exit, for a program that ends without its exit chain. Calling it again only adds SIGINT
+// if asked for.
 void RestoreTerminalOnSignals(bool include_interrupt);
 
-// Bytes written to `fd` when a signal ends the program while the screen is drawn there (at most
-// 63; longer ones are cut); empty for none.
+// Bytes written to `fd` when a signal (or std::exit) ends the program while the screen is drawn
+// there (at most 63; longer ones are cut); empty for none.
 void SetSignalLeaveBytes(int fd, std::string_view bytes);
 
 }  // namespace platform

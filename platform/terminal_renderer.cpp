@@ -1,6 +1,5 @@
 #include "platform/terminal_renderer.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -81,21 +80,6 @@ Sequence CursorMove(int from_column, int from_row, int column, int row) {
   return relative.Size() < absolute.Size() ? relative : absolute;
 }
 
-bool ShowsBlank(uint8_t character) {
-  return character == 0x00 || character == ' ' || character == 0xFF;
-}
-
-// The lowest row with a visible character or a coloured background; 0 when there is none.
-int LastRowInUse(const Screen& screen) {
-  for (int row = Screen::kRows; row >= 1; --row) {
-    for (int column = 1; column <= Screen::kColumns; ++column) {
-      const Cell& cell = screen.At(column, row);
-      if (!ShowsBlank(cell.character) || (cell.attribute & 0x70) != 0) return row;
-    }
-  }
-  return 0;
-}
-
 }  // namespace
 
 std::string TerminalRenderer::Render(Screen& screen) {
@@ -116,21 +100,6 @@ void TerminalRenderer::Invalidate() {
   row_ = kUnknown;
   pen_ = kUnknown;
   cursor_visible_ = kUnknown;
-}
-
-std::string TerminalRenderer::Leave(const Screen& screen) {
-  std::string out;
-  if (drawn_valid_) {
-    DrawChanges(screen, out);
-  } else {
-    DrawAll(screen, out);
-  }
-  out += "\x1b[0m\x1b[?25h";
-  int row = std::max(LastRowInUse(screen), screen.AbsoluteCursorRow());
-  out.append(CursorPosition(1, row).View());
-  out += "\r\n";
-  Invalidate();
-  return out;
 }
 
 void TerminalRenderer::DrawAll(const Screen& screen, std::string& out) {

@@ -24,12 +24,6 @@ class TerminalRenderer {
   // wrote to it): the next Render draws everything.
   void Invalidate();
 
-  // The bytes to send when the program ends: what is still undrawn, then the colours reset, the
-  // cursor shown and put on the line below the picture (below the last row that holds anything,
-  // or below the cursor's row if that is lower), so that the picture stays readable above
-  // whatever the terminal shows next. Afterwards the next Render draws everything.
-  std::string Leave(const Screen& screen);
-
  private:
   static constexpr int kUnknown = -1;
   static constexpr int kCells = Screen::kColumns * Screen::kRows;

@@ -10,6 +10,9 @@ void EndWithMessage(std::string_view message, int exit_code) {
   LocalWritePlain("\r\n");
   LocalPipeWriteLn(kClosingBanner);
   LocalPipeWriteLn(message);
+  // The screen is given back to the shell at the end: the message stays there.
+  platform::TheConsole().KeepAfterEnd(PlainText(kClosingBanner) + "\r\n" + PlainText(message) +
+                                      "\r\n");
   platform::Halt(exit_code);
 }
 

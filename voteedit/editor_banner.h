@@ -23,7 +23,8 @@ inline constexpr std::string_view kFilesHeldMessage =
 inline constexpr std::string_view kNoTopicsMessage = "|15There are no topics to edit!";
 
 // A line end, the closing banner, `message` (each line through the colour writer), then the end
-// of the program with `exit_code`.
+// of the program with `exit_code`; the banner and the message stay on the terminal once the
+// program has given the shell its screen back.
 [[noreturn]] void EndWithMessage(std::string_view message, int exit_code);
 
 }  // namespace voteedit

@@ -20,6 +20,13 @@ std::optional<uint8_t> CodedAttribute(std::string_view code, uint8_t attribute) 
   return std::nullopt;
 }
 
+// The attribute that the colour code at text[i] makes of `attribute`, or nothing when no code
+// starts there.
+std::optional<uint8_t> CodeAt(std::string_view text, size_t i, uint8_t attribute) {
+  if (text[i] != '|' || i + 2 >= text.size()) return std::nullopt;
+  return CodedAttribute(text.substr(i + 1, 2), attribute);
+}
+
 }  // namespace
 
 void LocalWritePlain(std::string_view text) {
@@ -31,18 +38,27 @@ void LocalPipeWrite(std::string_view text) {
   platform::Screen& screen = platform::TheScreen();
   size_t i = 0;
   while (i < text.size()) {
-    if (text[i] == '|' && i + 2 < text.size()) {
-      if (std::optional<uint8_t> attribute =
-              CodedAttribute(text.substr(i + 1, 2), screen.Attribute())) {
-        screen.SetAttribute(*attribute);
-        i += 3;
-        continue;
-      }
+    if (std::optional<uint8_t> attribute = CodeAt(text, i, screen.Attribute())) {
+      screen.SetAttribute(*attribute);
+      i += 3;
+      continue;
     }
     screen.Write(text[i]);
     ++i;
   }
   platform::TheConsole().CheckBreak();
+}
+
+std::string PlainText(std::string_view text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (CodeAt(text, i, 0)) {
+      i += 2;
+    } else {
+      plain += text[i];
+    }
+  }
+  return plain;
 }
 
 void LocalPipeWriteLn(std::string_view text) {

@@ -4,6 +4,7 @@
 // is a "|" too near the end of the text to carry a code.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace voteedit {
@@ -14,6 +15,8 @@ namespace voteedit {
 void LocalWritePlain(std::string_view text);
 // Writes the text at the cursor, one character at a time, acting on the codes; no line end.
 void LocalPipeWrite(std::string_view text);
+// The characters LocalPipeWrite shows of `text`: the text without its colour codes.
+std::string PlainText(std::string_view text);
 // LocalPipeWrite, then CR LF.
 void LocalPipeWriteLn(std::string_view text);
 // Moves to column (80 - length) div 2 of the current row, the codes' characters counted, then

@@ -16,12 +16,16 @@
 #include "platform/dos_file.h"
 #include "platform/file_failure.h"
 #include "platform/file_replace.h"
+#include "platform/standard_options.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: stringsdat build <text file> <prompt file>\n"
     "       stringsdat dump <prompt file> [<text file>]\n";
+constexpr char kCommands[] =
+    "  build            the prompt file from its text form, one \"Name=text\" line per slot\n"
+    "  dump             the prompt file in its text form, on standard output without a text file\n";
 
 // The prefix of the name a new file has until it replaces the old one.
 constexpr std::string_view kReplacementPrefix = "SDT";
@@ -104,6 +108,10 @@ int Dump(const std::string& dat_name, const std::string& text_name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::optional<int> answered = platform::AnswerStandardOption(
+          argc, argv, "stringsdat", std::string(kUsage) + kCommands)) {
+    return *answered;
+  }
   std::string_view command = argc > 1 ? argv[1] : "";
   if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
   if (command == "dump" && (argc == 3 || argc == 4)) return Dump(argv[2], argc == 4 ? argv[3] : "");

@@ -214,6 +214,57 @@ TEST_F(DoorStartTest, AConfigurationErrorEndsWithExitCodeOneAndSendsNothing) {
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(Session.LocalMode);
   EXPECT_TRUE(port.calls.empty());
+  // The two lines of the screen stay on the sysop's terminal after the end.
+  const std::string& kept = console.KeptAfterEnd();
+  ASSERT_NE(kept.find("\r\n"), std::string::npos) << kept;
+  const std::string first = kept.substr(0, kept.find("\r\n"));
+  EXPECT_EQ(kept, first + "\r\n" + kept.substr(first.size() + 2));
+  EXPECT_TRUE(kept.ends_with("\r\n")) << kept;
+  bool shown = false;
+  for (int row = 1; row <= 24; ++row) shown |= console.RowText(row) == first;
+  EXPECT_TRUE(shown) << first;
+}
+
+// A local session is the sysop at the console: without a terminal for its keys and screen it ends
+// before the log-in, saying so on standard error (whatever that is) and in the system log. A
+// remote session needs none.
+TEST_F(DoorStartTest, ALocalSessionNeedsTheConsoleOnATerminal) {
+  struct Case {
+    std::string what;
+    std::string drop_file_type;
+    std::vector<std::string> parameters;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"LOCAL in the configuration", "LOCAL", {}, 1},
+      {"/L", "DOOR.SYS", {"/L"}, 1},
+      {"a remote session", "DOOR.SYS", {}, 0},
+  };
+  const std::string line =
+      "a local session needs a terminal: standard input and standard output must both be one";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteConfig(c.drop_file_type);
+    WriteLines("DOOR.SYS", DoorSysLines());
+    platform::SetCommandLine(c.parameters);
+    console.SetOnTerminal(false);
+    console.Keys().Add("\r");
+    door::DoorLoadInit();
+    diagnostics.Clear();
+    diagnostics.error_on_shared_terminal = true;
+    port.calls.clear();
+
+    EXPECT_EQ(Run([] { door::DoorStart(); }), c.exit_code);
+
+    const std::vector<std::string> told =
+        c.exit_code == 1 ? std::vector<std::string>{line} : std::vector<std::string>{};
+    EXPECT_EQ(diagnostics.system_log, told);
+    EXPECT_EQ(diagnostics.standard_error, told);
+    EXPECT_EQ(port.calls.empty(), c.exit_code == 1);
+    if (c.exit_code == 1) {
+      EXPECT_EQ(Session.UserName, "") << "no log-in";
+    }
+  }
 }
 
 TEST_F(DoorStartTest, ExitHandlerRunsAfterARunTimeError) {
@@ -248,6 +299,7 @@ TEST_F(DoorStartTest, FatalExitShowsTheTextInLightRedBeepsWaitsAndEndsWithOne) {
   EXPECT_EQ(screen.TakeBells(), 4);
   EXPECT_EQ(clock.Delays(), (std::vector<uint32_t>{100, 100, 100, 100, 1000}));
   EXPECT_TRUE(port.calls.empty());
+  EXPECT_EQ(console.KeptAfterEnd(), "Something is wrong\r\n");
 }
 
 TEST_F(DoorStartTest, AStartUpErrorIsReportedOnceWhereEachReaderLooks) {

@@ -42,6 +42,9 @@ class DoorTerminal {
 
   // The screen as it stands, rows without trailing blanks.
   std::string Screen() const { return screen_.Text(); }
+  // The program's own screen, the terminal's alternate one: as it stands while the program draws
+  // there, as it was left once the program has given the terminal back.
+  std::string Picture() const { return screen_.AlternateText(); }
   // Every byte the terminal received.
   const std::string& Output() const { return session_.Output(); }
 

@@ -31,16 +31,12 @@ class ExampleDoorTest : public ::testing::Test {
     ASSERT_TRUE(session_.WaitForText("Enter your name", kTimeout)) << session_.Output();
   }
 
-  // Whether the terminal shows the text now, on one row.
-  bool Shows(std::string_view text) const {
-    test_support::VtReplay terminal;
-    terminal.Feed(session_.Output());
-    return terminal.Text().find(text) != std::string::npos;
-  }
+  // Whether the door's last picture shows the text, on one row.
+  bool Shows(std::string_view text) const { return Screen().find(text) != std::string::npos; }
   std::string Screen() const {
     test_support::VtReplay terminal;
     terminal.Feed(session_.Output());
-    return terminal.Text();
+    return terminal.AlternateText();
   }
 
   test_support::ScratchDirectory directory_;

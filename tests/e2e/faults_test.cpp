@@ -655,20 +655,21 @@ TEST(FaultsTest, FilesTakenAwayOrMisnamedStopTheProgramBeforeItWrites) {
        "",
        {},
        kTopicsReplaced},
-      // Creating the output would empty the input before a character of it was read.
+      // Creating the output would empty the input before a character of it was read: refused
+      // before the question, so that the Y typed ahead is never taken.
       {"kromat's output is its input under another case",
        ConversionInput,
        Kromat({"/pcb", "in.txt", "IN.TXT"}, "Y"),
        5,
-       5,
-       "",
+       0,
+       "IN.TXT is the input file itself.",
        {}},
       {"kromat's output is a link to its input",
        WithLink(ConversionInput, "link.txt", "in.txt"),
        Kromat({"/wc", "in.txt", "link.txt"}, "Y"),
        5,
-       5,
-       "",
+       0,
+       "link.txt is the input file itself.",
        {}},
   };
   for (const FaultCase& c : cases) {

@@ -138,11 +138,51 @@ TEST_F(KromatTest, AnsiOptionIsNotFinishedAndOpensNothing) {
   EXPECT_THAT(directory_.Entries(), IsEmpty());
 }
 
-TEST_F(KromatTest, MissingInputEndsWithoutCreatingTheOutput) {
+// A failure for a script: exit code 2, file not found, the line on standard error after what the
+// screen showed, and no file made.
+TEST_F(KromatTest, MissingInputEndsWithFileNotFoundWithoutCreatingTheOutput) {
   ProgramResult result = Run({"/pcb", "nothing.pcb", "out.txt"});
-  EXPECT_EQ(result.output, "\nOpening file #1: nothing.pcb\nnothing.pcb does not exist.\n");
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "\nOpening file #1: nothing.pcb\n");
+  EXPECT_EQ(result.error, "nothing.pcb does not exist.\n");
+  EXPECT_EQ(result.exit_code, 2);
   EXPECT_THAT(directory_.Entries(), IsEmpty());
+  ProgramResult merged = Run({"/pcb", "nothing.pcb", "out.txt"}, "", true);
+  EXPECT_EQ(merged.output, "\nOpening file #1: nothing.pcb\nnothing.pcb does not exist.\n");
+}
+
+// An output that is the input file under another name is refused before the overwrite question,
+// whose "Y" would lose the input: exit code 5, access denied, and the input as it was.
+TEST_F(KromatTest, AnOutputThatIsTheInputIsRefusedBeforeAnyQuestion) {
+  struct Case {
+    std::string what;
+    std::string output;
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"the same name", "in.txt", [] {}},
+      {"another case", "IN.TXT", [] {}},
+      {"another path", "./store/../in.txt", [] {}},
+      {"a symbolic link", "link.txt",
+       [this] { fs::create_symlink("in.txt", directory_.File("link.txt")); }},
+      {"a symbolic link in another case", "LINK.TXT",
+       [this] { fs::create_symlink("in.txt", directory_.File("link.txt")); }},
+      {"a hard link", "hard.txt",
+       [this] { fs::create_hard_link(directory_.File("in.txt"), directory_.File("hard.txt")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& entry : directory_.Entries()) fs::remove_all(directory_.File(entry));
+    fs::create_directory(directory_.File("store"));
+    directory_.Write("in.txt", "@X1Fkeep");
+    c.prepare();
+    const std::vector<std::string> entries = directory_.Entries();
+    ProgramResult result = Run({"/pcb", "in.txt", c.output}, "Y");
+    EXPECT_EQ(result.exit_code, 5);
+    EXPECT_EQ(result.output, OpeningLines("in.txt", c.output));
+    EXPECT_EQ(result.error, c.output + " is the input file itself.\n");
+    EXPECT_EQ(directory_.Read("in.txt"), "@X1Fkeep");
+    EXPECT_EQ(directory_.Entries(), entries);
+  }
 }
 
 struct ConversionCase {

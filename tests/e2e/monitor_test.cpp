@@ -154,15 +154,14 @@ TEST_F(MonitorTest, TheSysopListsTheNodesWatchesOneAndTakesItOver) {
   ASSERT_TRUE(door_.WaitForScreen("help three")) << door_.Screen();
   EXPECT_TRUE(second.WaitForScreen("help three")) << second.Screen();
 
-  // The caller quits: the watcher keeps the last screen and ends.
+  // The caller quits: the watcher draws the closing screen with its status line, gives the
+  // terminal back and says so there.
   EXPECT_EQ(Quit(door_), 0) << door_.Screen();
   EXPECT_EQ(second.WaitForExit(), 0);
-  // The closing screen with its status line (its top rows scrolled off this 25-row terminal by
-  // the lines below it), and the end below.
-  const std::string last = second.Screen();
-  const size_t prompt = last.find("[key]"), status = last.find(" Node #1 · john smith"),
-               ended = last.find("Node 1: session ended");
-  EXPECT_TRUE(prompt < status && status < ended && ended != std::string::npos) << last;
+  const std::string last = second.Picture();
+  const size_t prompt = last.find("[key]"), status = last.find(" Node #1 · john smith");
+  EXPECT_TRUE(prompt < status && status != std::string::npos) << last;
+  EXPECT_NE(second.Screen().find("Node 1: session ended"), std::string::npos) << second.Screen();
   EXPECT_FALSE(scratch_.Exists("mon/node1.sock")) << "the socket goes with the session";
 }
 
@@ -175,8 +174,8 @@ TEST_F(MonitorTest, AltHFromTheWatcherHangsUp) {
   watcher.Type(kAltH);
   EXPECT_EQ(door_.WaitForExit(), 0);
   EXPECT_EQ(watcher.WaitForExit(), 0);
-  EXPECT_NE(watcher.Screen().find("User Hung up!  Returning to BBS!"), std::string::npos)
-      << watcher.Screen();
+  EXPECT_NE(watcher.Picture().find("User Hung up!  Returning to BBS!"), std::string::npos)
+      << watcher.Picture();
   EXPECT_NE(watcher.Screen().find("Node 1: session ended"), std::string::npos);
 }
 
@@ -417,7 +416,8 @@ TEST_F(MonitorTest, AWatcherTerminalTooSmallShowsTheSizeMessageAndSendsNoKeys) {
   options.columns = 60;
   options.rows = 20;
   ASSERT_TRUE(watcher.Start(options)) << watcher.Error();
-  ASSERT_TRUE(watcher.WaitForText("at least 80x25; this one is 60x20", 15s)) << watcher.Output();
+  ASSERT_TRUE(watcher.WaitForText("60x20.", 15s)) << watcher.Output();
+  EXPECT_NE(watcher.Output().find("at least 80x25; this one is"), std::string::npos);
   watcher.Write(kAltC);
   watcher.WaitForQuiet(300ms, 2s);
   ::kill(watcher.Pid(), SIGTERM);

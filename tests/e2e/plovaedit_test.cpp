@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos_file.h"
+#include "tests/e2e/alternate_screen.h"
 #include "tests/e2e/door_terminal.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/run_program.h"
@@ -22,6 +23,10 @@ using voteedit::TopicRecord;
 using voteedit::VoteRecord;
 
 constexpr auto kTimeout = 10s;
+
+// The closing banner as the terminal shows it, once the editor has given the shell its screen back.
+const std::string kClosingBanner =
+    "\u00e6Morthale Voting Booth Editor v1.22\u00e6 - keeping the polls in order\r\n";
 
 TopicRecord Topic(std::string_view text, std::string_view by,
                   const std::vector<std::string_view>& choices, const std::vector<int16_t>& counts,
@@ -93,6 +98,7 @@ TEST_F(PlovaeditTest, AnEditingSessionChangesTheFilesAsTyped) {
   std::optional<int> exit_code = session_.WaitForExit(kTimeout);
   ASSERT_TRUE(exit_code.has_value());
   EXPECT_EQ(*exit_code, 0);
+  EXPECT_TRUE(e2e::UsedTheAlternateScreen(session_.Output()));
 
   EXPECT_EQ(directory_.Read("PLOVA.TXT"),
             "Morthale Voting Booth v1.22 Statistics\r\n\r\n"
@@ -143,15 +149,28 @@ TEST_F(PlovaeditTest, TheNextTopicIsDrawnAsWhatChangedOnly) {
   EXPECT_EQ(session_.WaitForExit(kTimeout), std::optional<int>(0));
 }
 
+// The message that ends the editor stays on the shell's screen; the editor ends before it draws a
+// picture.
 TEST_F(PlovaeditTest, AnEmptyDirectoryGetsEmptyFilesAndExitCode1) {
   Start();
   std::optional<int> exit_code = session_.WaitForExit(kTimeout);
   ASSERT_TRUE(exit_code.has_value());
   EXPECT_EQ(*exit_code, 1);
-  EXPECT_NE(session_.Output().find("There"), std::string::npos);
-  EXPECT_NE(session_.Output().find("topics"), std::string::npos);
+  EXPECT_TRUE(e2e::WroteOnlyOnTheShellsScreen(session_.Output(),
+                                              kClosingBanner + "There are no topics to edit!\r\n"));
   EXPECT_EQ(fs::file_size(directory_.File("PLOVA1.DAT")), 0u);
   EXPECT_EQ(fs::file_size(directory_.File("PLOVA2.DAT")), 0u);
+}
+
+TEST_F(PlovaeditTest, DeletingTheLastTopicLeavesItsMessageOnTheShellsScreen) {
+  directory_.Write("PLOVA1.DAT", Bytes(std::vector{Topic("T", "A", {"C"}, {0}, 0)}));
+  directory_.Write("PLOVA2.DAT", "");
+  Start();
+  ASSERT_TRUE(session_.WaitForText("<[]123DXQ>", kTimeout));
+  session_.Write("d");
+  EXPECT_EQ(session_.WaitForExit(kTimeout), std::optional<int>(1));
+  EXPECT_TRUE(e2e::UsedTheAlternateScreen(session_.Output(),
+                                          kClosingBanner + "There are no topics to edit!\r\n"));
 }
 
 TEST_F(PlovaeditTest, FilesHeldByAnotherProgramEndWithExitCode0) {
@@ -164,7 +183,10 @@ TEST_F(PlovaeditTest, FilesHeldByAnotherProgramEndWithExitCode0) {
   std::optional<int> exit_code = session_.WaitForExit(kTimeout);
   ASSERT_TRUE(exit_code.has_value());
   EXPECT_EQ(*exit_code, 0);
-  EXPECT_NE(session_.Output().find("sessions"), std::string::npos) << session_.Output();
+  EXPECT_TRUE(e2e::WroteOnlyOnTheShellsScreen(
+      session_.Output(), kClosingBanner +
+                             "Please quit all open plova sessions and re-run!  Cannot access the "
+                             "data files.\r\n"));
 }
 
 // The temporary files of a deletion and an export cut short: the start erases them while both

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/alternate_screen.h"
 #include "tests/e2e/demo_door.h"
 #include "tests/e2e/door_terminal.h"
 #include "tests/e2e/run_program.h"
@@ -165,6 +166,18 @@ TEST_F(TarselappTest, ASessionWithHelpAnApplicationAndBothPasswords) {
   // Neither password typed ever reached the terminal.
   EXPECT_EQ(door.Output().find("Kx7"), std::string::npos);
   EXPECT_EQ(door.Output().find("kx7"), std::string::npos);
+  EXPECT_TRUE(e2e::UsedTheAlternateScreen(door.Output()));
+}
+
+// The sysop's screen is given back to the shell at the end: a start-up error shown there stays.
+TEST_F(TarselappTest, AStartUpErrorStaysOnTheTerminalAfterTheEnd) {
+  fs::remove(directory_.File("app.cfg"));
+  e2e::DoorTerminal door;
+  ASSERT_TRUE(door.Start(kProgram, directory_.Path(), {"/L"})) << door.Error();
+  ASSERT_EQ(door.WaitForExit(), 1) << door.Screen();
+  const std::string message = "HEY! Can't Load \"app.cfg\", which is the Config File!";
+  EXPECT_NE(door.Picture().find(message), std::string::npos) << door.Picture();
+  EXPECT_TRUE(e2e::UsedTheAlternateScreen(door.Output(), message + "\r\n"));
 }
 
 TEST_F(TarselappTest, AWrongPasswordAsFirstEventStartsTheLogWithTheShortHeader) {
@@ -196,9 +209,9 @@ TEST_F(TarselappTest, WithoutAPromptFileTheCallerIsToldAndTheDoorEndsWithCode0) 
   ASSERT_TRUE(door.WaitForScreen("Enter your name")) << door.Screen();
   door.Type("\r");
   ASSERT_EQ(door.WaitForExit(), 0) << door.Screen();
-  EXPECT_NE(door.Screen().find("CRITICAL ERROR: \"STRINGS.DAT\" not found! Inform the sysop!"),
+  EXPECT_NE(door.Picture().find("CRITICAL ERROR: \"STRINGS.DAT\" not found! Inform the sysop!"),
             std::string::npos)
-      << door.Screen();
+      << door.Picture();
   EXPECT_FALSE(directory_.Exists("APP.LOG"));
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/vt_replay.h"
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -203,21 +205,52 @@ void ExpectOnlySafeBytes(std::string_view out) {
   }
 }
 
+// How the console leaves the terminal: plain colours, the cursor shown, the shell's screen back.
+constexpr std::string_view kLeaveBytes = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// The program drew on the alternate screen from its first byte on and left it as the last thing
+// but what it wrote on the shell's screen once it had given it back (beginning with `after`): the
+// shell's screen, empty on this fresh terminal, is back, and `last_picture` was on the program's
+// screen at its end.
+void ExpectScreenGivenBack(const std::string& out, std::string_view last_picture,
+                           std::string_view after = "") {
+  EXPECT_TRUE(out.starts_with("\x1b[?1049h")) << out.substr(0, 40);
+  const size_t leave = out.rfind(kLeaveBytes);
+  ASSERT_NE(leave, std::string::npos) << out;
+  const std::string rest = out.substr(leave + kLeaveBytes.size());
+  EXPECT_TRUE(after.empty() ? rest.empty() : rest.starts_with(after)) << rest;
+  EXPECT_EQ(out.find("\x1b[?1049h", 1), std::string::npos) << "entered once";
+  test_support::VtReplay terminal;
+  terminal.Feed(out);
+  EXPECT_FALSE(terminal.OnAlternateScreen());
+  EXPECT_NE(terminal.AlternateText().find(last_picture), std::string::npos)
+      << terminal.AlternateText();
+  EXPECT_EQ(terminal.Text().find_first_not_of('\n'), after.empty() ? std::string::npos : 0u)
+      << terminal.Text();
+}
+
+// The program's own end, and an end through exit() without the exit chain.
 TEST(TerminalConsoleTest, RawWhileRunningRestoredAfterANormalEnd) {
-  Probe probe("console", 80, 25);
-  ASSERT_TRUE(probe.Started());
-  ASSERT_TRUE(probe.WaitFor("ready")) << probe.Output();
-  ExpectRaw(probe.Mode());
-  probe.Type("\x1b[A");
-  ProbeEnd end = probe.WaitForEnd();
-  ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.exit_code, 0x48);  // Up, decoded from the terminal's sequence
-  ExpectRestored(probe.Mode());
-  ExpectOnlySafeBytes(probe.Output());
-  // The picture stays: the program leaves with colours reset, the cursor shown, below it.
-  EXPECT_NE(probe.Output().rfind("\x1b[0m\x1b[?25h"), std::string::npos);
-  EXPECT_EQ(probe.Output().substr(probe.Output().size() - 2), "\r\n");
-  EXPECT_EQ(probe.Output().find("\x1b[?1049h"), std::string::npos);  // no alternate screen
+  struct Case {
+    const char* mode;
+    const char* key;
+    int exit_code;
+  };
+  for (const Case& c : {Case{"console", "\x1b[A", 0x48},  // Up, decoded from its sequence
+                        Case{"exit", "x", 7}}) {
+    SCOPED_TRACE(c.mode);
+    Probe probe(c.mode, 80, 25);
+    ASSERT_TRUE(probe.Started());
+    ASSERT_TRUE(probe.WaitFor("ready")) << probe.Output();
+    ExpectRaw(probe.Mode());
+    probe.Type(c.key);
+    ProbeEnd end = probe.WaitForEnd();
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.exit_code, c.exit_code);
+    ExpectRestored(probe.Mode());
+    ExpectOnlySafeBytes(probe.Output());
+    ExpectScreenGivenBack(probe.Output(), "ready");
+  }
 }
 
 TEST(TerminalConsoleTest, RestoredWhenASignalEndsTheProgram) {
@@ -233,6 +266,7 @@ TEST(TerminalConsoleTest, RestoredWhenASignalEndsTheProgram) {
     EXPECT_EQ(end.signal, signal);
     ExpectRestored(probe.Mode());
     ExpectOnlySafeBytes(probe.Output());
+    ExpectScreenGivenBack(probe.Output(), "ready");
   }
 }
 
@@ -242,6 +276,7 @@ TEST(TerminalConsoleTest, CtrlBreakAndRunTimeErrorEndTheProgramAndRestore) {
     int exit_code;
     const char* shown;
   };
+  // "^C" is the program's last picture; the report comes on the shell's screen.
   for (const Case& c : {Case{"\x03", 255, "^C"}, Case{"e", 5, "Runtime error 005 at "}}) {
     SCOPED_TRACE(c.exit_code);
     Probe probe("console", 80, 25);
@@ -254,6 +289,11 @@ TEST(TerminalConsoleTest, CtrlBreakAndRunTimeErrorEndTheProgramAndRestore) {
     EXPECT_EQ(end.exit_code, c.exit_code);
     EXPECT_NE(probe.Output().find(c.shown, after_ready), std::string::npos) << probe.Output();
     ExpectRestored(probe.Mode());
+    if (c.exit_code == 255) {
+      ExpectScreenGivenBack(probe.Output(), "ready^C");
+    } else {
+      ExpectScreenGivenBack(probe.Output(), "ready", "Runtime error 005 at ");
+    }
   }
 }
 
@@ -296,8 +336,18 @@ void Resize(const Probe& probe, int columns, int rows) {
 TEST(TerminalConsoleTest, ASmallTerminalGetsAMessageUntilItGrows) {
   Probe probe("console", 60, 20);
   ASSERT_TRUE(probe.Started());
-  ASSERT_TRUE(probe.WaitFor("80x25; this one is 60x20.")) << probe.Output();
-  EXPECT_NE(probe.Output().find("Resize it to at least 80 columns and 25 rows"), std::string::npos);
+  ASSERT_TRUE(probe.WaitFor("60x20.")) << probe.Output();
+  {
+    // Broken at blanks to fit the 60 columns.
+    test_support::VtReplay terminal(60, 20);
+    terminal.Feed(probe.Output());
+    EXPECT_TRUE(
+        terminal.Text().starts_with("This program needs a terminal of at least 80x25; this one is\n"
+                                    "60x20.\n"
+                                    "Resize it to at least 80 columns and 25 rows to go on. Keys\n"
+                                    "typed until then are ignored.\n"))
+        << terminal.Text();
+  }
   EXPECT_EQ(probe.Output().find("ready"), std::string::npos);
   size_t after_message = probe.Output().size();
   Resize(probe, 100, 30);
@@ -325,6 +375,7 @@ TEST(TerminalConsoleTest, AResizeDoesNotWakeTheWaitsOfAConsoleThatDrawsNothing) 
   ASSERT_TRUE(end.exited);
   const size_t at = probe.Output().find("wakes ");
   const int wakes = std::stoi(probe.Output().substr(at + 6));
+  EXPECT_EQ(probe.Output().find("\x1b[?1049h"), std::string::npos) << "a screen drawn nowhere";
   // Asleep until the deadline: one wake-up, a few when the machine is busy, never a spin.
   EXPECT_LT(wakes, 20) << probe.Output();
 }

@@ -79,12 +79,36 @@ TEST(VtReplay, CountsBellsCursorVisibilityAndWhatItDoesNotKnow) {
   terminal.Feed("\a\x1b[?25l\a");
   EXPECT_EQ(terminal.Bells(), 2);
   EXPECT_FALSE(terminal.CursorVisible());
-  terminal.Feed("\x1b[?1049h\x1b[?25h");
+  terminal.Feed("\x1b[?7h\x1b[?25h");
   EXPECT_TRUE(terminal.CursorVisible());
   EXPECT_EQ(terminal.Unhandled(), 0);
   terminal.Feed("\x01\x1b[5n\x1b[38;5;10mA\x1b[2 q\x1bZ");
   EXPECT_EQ(terminal.Unhandled(), 5);
   EXPECT_EQ(terminal.At(1, 1).glyph, U'A');
+}
+
+// What the shell showed comes back, with its cursor and colours, when the alternate screen is left;
+// what was drawn there is gone.
+TEST(VtReplay, TheAlternateScreenIsASecondScreenThatLeavingDiscards) {
+  VtReplay terminal(10, 3);
+  terminal.Feed("$ run\r\n\x1b[32m$ ");
+  terminal.Feed("\x1b[?1049h");
+  EXPECT_TRUE(terminal.OnAlternateScreen());
+  EXPECT_EQ(terminal.Text(), "\n\n\n");
+  terminal.Feed("\x1b[0m\x1b[2;1Hpicture");
+  EXPECT_EQ(terminal.AlternateText(), "\npicture\n\n");
+  terminal.Feed("\x1b[?1049l");
+  EXPECT_FALSE(terminal.OnAlternateScreen());
+  EXPECT_EQ(terminal.AlternateText(), "\npicture\n\n");
+  terminal.Feed("x");
+  EXPECT_EQ(terminal.Text(), "$ run\n$ x\n\n");
+  EXPECT_EQ(VtReplay::DosAttribute(terminal.At(3, 2).pen), 0x02);
+  // Entered again, it is empty again.
+  terminal.Feed("\x1b[?1049h");
+  EXPECT_EQ(terminal.Text(), "\n\n\n");
+  terminal.Feed("\x1b[?1049l");
+  EXPECT_EQ(terminal.Text(), "$ run\n$ x\n\n");
+  EXPECT_EQ(terminal.Unhandled(), 0);
 }
 
 TEST(VtReplay, Cp437TerminalShowsPcGlyphs) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "tests/support/scripted_key_input.h"
@@ -24,6 +25,8 @@ class TestConsole : public platform::Console {
   // Counts, and checks for Ctrl-Break as the terminal console does.
   void Flush() override;
   void CheckBreak() override;
+  bool IsOnTerminal() override { return on_terminal_; }
+  void KeepAfterEnd(std::string_view text) override { kept_after_end_ += text; }
   void Shutdown() override { shut_down_ = true; }
   void NoteEndSignals() override { noting_end_signals_ = true; }
   platform::EndSignal TakeEndSignal() override;
@@ -34,6 +37,11 @@ class TestConsole : public platform::Console {
   bool NotingEndSignals() const { return noting_end_signals_; }
 
   ScriptedKeyInput& Keys() { return keys_; }
+
+  // A console on a terminal unless told otherwise (standard input or output is none).
+  void SetOnTerminal(bool on_terminal) { on_terminal_ = on_terminal; }
+  // What KeepAfterEnd was given.
+  const std::string& KeptAfterEnd() const { return kept_after_end_; }
 
   // The characters of a screen row (1-25), trailing blanks left out.
   std::string RowText(int row) const;
@@ -49,6 +57,8 @@ class TestConsole : public platform::Console {
   platform::Console* previous_;
   int flushes_ = 0;
   bool shut_down_ = false;
+  bool on_terminal_ = true;
+  std::string kept_after_end_;
   bool noting_end_signals_ = false;
   platform::EndSignal end_signal_ = platform::EndSignal::kNone;
 };

@@ -139,6 +139,26 @@ void VtReplay::Escape(uint8_t byte) {
   }
 }
 
+void VtReplay::SwitchScreen(bool to_alternate) {
+  wrap_pending_ = false;
+  if (!to_alternate) {
+    if (alternate_) {
+      left_alternate_text_ = Text();
+      cells_ = std::move(main_cells_);
+    }
+    alternate_ = false;
+    MoveTo(saved_column_, saved_row_);
+    pen_ = saved_pen_;
+    return;
+  }
+  saved_column_ = column_;
+  saved_row_ = row_;
+  saved_pen_ = pen_;
+  if (!alternate_) main_cells_ = std::move(cells_);
+  alternate_ = true;
+  cells_.assign(static_cast<size_t>(columns_ * rows_), Cell{});
+}
+
 void VtReplay::CsiByte(uint8_t byte) {
   if (byte < 0x20) {
     Control(byte);
@@ -189,9 +209,10 @@ void VtReplay::CsiDispatch(uint8_t final_byte) {
       ++unhandled_;
       return;
     }
-    // Other private modes (wrap, mouse, alternate screen) do not change what is shown.
+    // Other private modes (wrap, mouse) do not change what is shown.
     for (int parameter : parameters) {
       if (parameter == 25) cursor_visible_ = final_byte == 'h';
+      if (parameter == 1049) SwitchScreen(final_byte == 'h');
     }
     return;
   }

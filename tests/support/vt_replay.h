@@ -2,8 +2,10 @@
 // into a grid of cells, so that a test can compare what a terminal would show. It knows text
 // (UTF-8, or the PC character set for a BBS caller's terminal), CR, LF, BS, HT, BEL, cursor
 // position and moves (CUP/HVP, CUU/CUD/CUF/CUB, CNL/CPL, CHA, VPA), erasing (ED, EL), SGR colours,
-// cursor save and restore, and the cursor's visibility. Any other sequence or control byte is
-// skipped and counted, so that a test can insist that there was none.
+// cursor save and restore, the cursor's visibility, and the alternate screen (mode 1049: entered
+// with the cursor saved and an empty screen of its own, left with the first screen and its cursor
+// back). Any other sequence or control byte is skipped and counted, so that a test can insist
+// that there was none.
 #pragma once
 
 #include <cstdint>
@@ -49,10 +51,15 @@ class VtReplay {
   std::string RowText(int row) const;
   // Every row without its trailing blanks, each followed by "\n".
   std::string Text() const;
+  // The alternate screen's rows as Text() gives them: while it shows, or as they were when it was
+  // last left (a program's last picture); empty when it never showed.
+  std::string AlternateText() const { return alternate_ ? Text() : left_alternate_text_; }
 
   int CursorColumn() const { return column_; }
   int CursorRow() const { return row_; }
   bool CursorVisible() const { return cursor_visible_; }
+  // The alternate screen is shown; the cells are its own.
+  bool OnAlternateScreen() const { return alternate_; }
   // BEL bytes received.
   int Bells() const { return bells_; }
   // Sequences and control bytes that were not understood, and SGR parameters not known.
@@ -74,6 +81,8 @@ class VtReplay {
   void CsiByte(uint8_t byte);
   void CsiDispatch(uint8_t final_byte);
   void Sgr(const std::vector<int>& parameters);
+  // Mode 1049 set (to the alternate screen) or reset (back to the first one).
+  void SwitchScreen(bool to_alternate);
   void Print(char32_t glyph);
   void LineFeed();
   void ScrollUp();
@@ -85,6 +94,9 @@ class VtReplay {
   int rows_;
   Encoding encoding_;
   std::vector<Cell> cells_;
+  bool alternate_ = false;
+  std::vector<Cell> main_cells_;  // the first screen, kept while the alternate one shows
+  std::string left_alternate_text_;
   int column_ = 1;
   int row_ = 1;
   bool wrap_pending_ = false;  // a glyph went into the last column; the next one wraps first

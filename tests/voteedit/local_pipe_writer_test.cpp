@@ -46,6 +46,10 @@ TEST_P(LocalPipeWriteTest, ShowsTheTextInTheColoursOfItsCodes) {
   EXPECT_EQ(console_.Screen().CursorColumn(), column);
   EXPECT_EQ(console_.Screen().CursorRow(), 1);
   EXPECT_EQ(console_.Screen().Attribute(), c.attribute_after);
+  // The text without its codes is what the screen shows of it.
+  std::string shown;
+  for (const ColourRun& run : c.shown) shown += run.text;
+  EXPECT_EQ(voteedit::PlainText(c.text), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

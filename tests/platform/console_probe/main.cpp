@@ -2,10 +2,13 @@
 //   console_probe console  - starts the console, shows "ready" and a row of every byte, reads one
 //                            key and ends with its code (an extended key: its scan code); the key
 //                            "e" ends it with run-time error 5 instead.
+//   console_probe exit     - starts the console, shows "ready", reads one key and ends through
+//                            exit(7), without the exit chain.
 //   console_probe single   - reads two single keys and prints their codes.
 //   console_probe quiet    - starts the console without drawing, reads one key, then waits for
 //                            300 ms and prints how often the wait woke up.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -29,6 +32,13 @@ void ConsoleProbe() {
   if (key == 'e') platform::RunError(5);
   if (key == '\0') key = platform::TheKeyboard().ReadKey();
   platform::Halt(static_cast<unsigned char>(key));
+}
+
+void ExitProbe() {
+  platform::StartConsole(platform::ConsoleOptions{});
+  platform::TheScreen().Write("ready");
+  platform::TheKeyboard().ReadKey();
+  std::exit(7);
 }
 
 void QuietProbe() {
@@ -61,6 +71,7 @@ int main(int argc, char** argv) {
   std::string_view mode = argc > 1 ? argv[1] : "";
   return platform::RunProgram([mode] {
     if (mode == "console") ConsoleProbe();
+    if (mode == "exit") ExitProbe();
     if (mode == "single") SingleKeyProbe();
     if (mode == "quiet") QuietProbe();
   });
