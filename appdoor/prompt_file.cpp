@@ -6,6 +6,7 @@
 #include "appdoor/prompt_record.h"
 #include "door/output_writer.h"
 #include "door/sysop_report.h"
+#include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/program_exit.h"
@@ -22,6 +23,9 @@ void LoadPrompts() {
                             platform::CurrentDirectory());
     door::PipeWrite(
         "|09CRITICAL ERROR|08: |07\"|15STRINGS.DAT|07\" |07not found! Inform the sysop!");
+    // The local screen goes with the end of the program: the sysop at it keeps the message.
+    platform::TheConsole().KeepAfterEnd(
+        "CRITICAL ERROR: \"STRINGS.DAT\" not found! Inform the sysop!\r\n");
     platform::Halt(0);
   }
   std::array<char, kPromptRecordSize> bytes;

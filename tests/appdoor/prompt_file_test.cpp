@@ -73,6 +73,9 @@ TEST_F(PromptFileTest, AMissingFileIsReportedAndEndsTheProgramWithCode0) {
   test_support::RecordedDiagnostics diagnostics;
   EXPECT_EQ(LoadPromptsEnding(), std::make_pair(0, 0));
   EXPECT_EQ(Row(1), "CRITICAL ERROR: \"STRINGS.DAT\" not found! Inform the sysop!");
+  // The local screen goes with the program: the sysop at it keeps the message.
+  EXPECT_EQ(console_.KeptAfterEnd(),
+            "CRITICAL ERROR: \"STRINGS.DAT\" not found! Inform the sysop!\r\n");
   // The caller's session ends as any does; the sysop learns which file was missing, and where.
   const std::string directory = std::filesystem::current_path().string();
   EXPECT_EQ(diagnostics.system_log,
