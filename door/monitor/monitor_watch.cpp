@@ -34,6 +34,23 @@ constexpr EndNote kEndNotes[] = {
     {WatchEnd::kNotUnderstood, "the door sent what this watcher does not understand", 1},
 };
 
+// The node's last screen as text, kept for the terminal once the watcher's own screen is gone: how
+// the session ended stays readable above the note that it did. Control-range bytes stand for
+// their pictures on the PC screen and are kept as such; the trailing blanks of a row go.
+void KeepLastScreen() {
+  const platform::Screen& screen = platform::TheScreen();
+  std::string text;
+  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+    std::string line;
+    for (int column = 1; column <= platform::Screen::kColumns; ++column) {
+      line += static_cast<char>(screen.At(column, row).character);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\r\n";
+  }
+  platform::TheConsole().KeepAfterEnd(text);
+}
+
 int Fail(std::string_view program, int node, const std::string& reason) {
   std::fprintf(stderr, "%.*s: cannot watch node %d: %s\n", static_cast<int>(program.size()),
                program.data(), node, reason.c_str());
@@ -119,9 +136,12 @@ int WatchNode(std::string_view program, int node) {
   // The sysop's Ctrl-C is a key for the node, as at the node's own keyboard.
   platform::StartConsole(platform::ConsoleOptions{.ctrl_break_ends_program = false});
   WatchEnd end = WatchEnd::kLost;
-  const int exit_code = platform::RunProgram([&] { end = Watch(*connection.link); });
+  const int exit_code = platform::RunProgram([&] {
+    end = Watch(*connection.link);
+    if (end == WatchEnd::kSessionEnded) KeepLastScreen();
+  });
   if (exit_code != 0) return exit_code;
-  // Below the last picture, which the console has left on the terminal.
+  // Below the last screen, which the console has kept for the terminal.
   for (const EndNote& note : kEndNotes) {
     if (note.end != end) continue;
     std::FILE* stream = note.exit_code == 0 ? stdout : stderr;

@@ -12,9 +12,9 @@ namespace door::monitor {
 // The Ctrl-] key, which leaves the node instead of reaching it.
 inline constexpr char kDetachKey = 0x1D;
 
-// Watches `node` until the session ends (its last screen stays, "Node <n>: session ended" below
-// it; exit code 0) or the sysop detaches (exit code 0). Exit code 1, with the reason on standard
-// error, when the node cannot be watched or the connection is lost.
+// Watches `node` until the session ends (its last screen stays on the terminal as text, "Node <n>:
+// session ended" below it; exit code 0) or the sysop detaches (exit code 0). Exit code 1, with the
+// reason on standard error, when the node cannot be watched or the connection is lost.
 int WatchNode(std::string_view program, int node);
 
 }  // namespace door::monitor

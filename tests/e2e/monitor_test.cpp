@@ -162,6 +162,9 @@ TEST_F(MonitorTest, TheSysopListsTheNodesWatchesOneAndTakesItOver) {
   const size_t prompt = last.find("[key]"), status = last.find(" Node #1 · john smith");
   EXPECT_TRUE(prompt < status && status != std::string::npos) << last;
   EXPECT_NE(second.Screen().find("Node 1: session ended"), std::string::npos) << second.Screen();
+  // The closing screen stays on the shell's screen as text, above the note.
+  const std::string shell = second.Screen();
+  EXPECT_LT(shell.find("[key]"), shell.find("Node 1: session ended")) << shell;
   EXPECT_FALSE(scratch_.Exists("mon/node1.sock")) << "the socket goes with the session";
 }
 
