@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "door/line/utf8_decoder.h"
 #include "door/line/utf8_encoder.h"
 #include "platform/cp437.h"
+#include "platform/utf8_decoder.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void BM_DecodeTypedText(benchmark::State& state) {
   const std::string typed = TypedUtf8();
   std::string out;
   for (auto _ : state) {
-    door::Utf8Decoder decoder;
+    platform::Utf8Decoder decoder;
     out.clear();
     decoder.Decode(typed, out);
     benchmark::DoNotOptimize(out.data());

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <map>
+#include <string_view>
 
 #include "platform/control_codes.h"
-#include "platform/cp437.h"
 
 namespace platform {
 
@@ -160,37 +160,6 @@ const SequenceTable& Sequences() {
   return table;
 }
 
-// The PC character of each Unicode character in the upper half of the PC character set. The
-// pictures of the control bytes are left out: typed, they would act as control keys.
-std::map<char32_t, char> BuildPcCharacters() {
-  std::map<char32_t, char> characters;
-  for (int byte = 0x80; byte <= 0xFF; ++byte) {
-    characters[Cp437ToUnicode(static_cast<uint8_t>(byte))] = static_cast<char>(byte);
-  }
-  return characters;
-}
-
-const std::map<char32_t, char>& PcCharacters() {
-  static const std::map<char32_t, char> characters = BuildPcCharacters();
-  return characters;
-}
-
-// The number of bytes of a UTF-8 character that starts with `byte`; 0 when no character does.
-int Utf8Length(unsigned char byte) {
-  if (byte >= 0xC2 && byte <= 0xDF) return 2;
-  if (byte >= 0xE0 && byte <= 0xEF) return 3;
-  if (byte >= 0xF0 && byte <= 0xF4) return 4;
-  return 0;
-}
-
-char32_t Utf8CodePoint(std::string_view bytes) {
-  char32_t code_point = static_cast<unsigned char>(bytes[0]) & (0x7F >> bytes.size());
-  for (size_t i = 1; i < bytes.size(); ++i) {
-    code_point = (code_point << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-  }
-  return code_point;
-}
-
 bool IsParameterOrIntermediate(char byte) {
   return byte >= 0x20 && byte <= 0x3F;
 }
@@ -217,7 +186,7 @@ void KeyDecoder::Reset() {
   state_ = State::kGround;
   sequence_.clear();
   too_long_ = false;
-  utf8_missing_ = 0;
+  utf8_ = Utf8Decoder(kRefusedDropped);
 }
 
 uint64_t KeyDecoder::Deadline() const {
@@ -242,10 +211,9 @@ void KeyDecoder::Take(char byte, std::string& keys) {
         keys += '\b';  // the terminal's Backspace
       } else if (byte == '\0') {
         keys += Extended(0x03);  // Ctrl-@, as the PC reports Ctrl-2
-      } else if (int length = Utf8Length(static_cast<unsigned char>(byte)); length > 0) {
-        Hold(byte);
-        utf8_missing_ = length - 1;
-        state_ = State::kUtf8;
+      } else if (static_cast<unsigned char>(byte) >= 0x80) {
+        utf8_.Decode(std::string_view(&byte, 1), keys);
+        if (utf8_.Pending()) state_ = State::kUtf8;
       } else {
         keys += byte;
       }
@@ -291,13 +259,11 @@ void KeyDecoder::Take(char byte, std::string& keys) {
       }
       break;
     case State::kUtf8:
-      if ((static_cast<unsigned char>(byte) & 0xC0) == 0x80) {
-        Hold(byte);
-        if (--utf8_missing_ == 0) {
-          auto found = PcCharacters().find(Utf8CodePoint(sequence_));
-          if (found != PcCharacters().end()) keys += found->second;
-          Reset();
-        }
+      // A byte that cannot go on the character is read again by the decoder as a start of its
+      // own; ASCII (an ESC among it) goes to the keys' own states.
+      if (static_cast<unsigned char>(byte) >= 0x80) {
+        utf8_.Decode(std::string_view(&byte, 1), keys);
+        if (!utf8_.Pending()) state_ = State::kGround;
         return;
       }
       break;
@@ -328,7 +294,7 @@ void KeyDecoder::Complete(std::string& keys) {
 
 void KeyDecoder::Settle(std::string& keys) {
   if (state_ == State::kUtf8) {
-    keys += sequence_;  // no UTF-8 after all: the bytes are characters of their own
+    utf8_.Finish(keys);  // a character cut short is no key
     Reset();
     return;
   }

@@ -2,8 +2,9 @@
 // their character, function, cursor and Alt keys as a 0 byte followed by the PC scan code. The
 // sequences of xterm, the VT220 and the Linux console are known; any other escape sequence is
 // dropped whole. A lone ESC (nothing follows it in time, or what follows cannot continue a
-// sequence) is the Esc key, 27. Characters typed on a UTF-8 terminal become their PC character;
-// one the PC character set lacks is dropped, and bytes that are no UTF-8 pass as they are.
+// sequence) is the Esc key, 27. Characters typed on a UTF-8 terminal become their PC character
+// (platform/utf8_decoder.h, the same reading as a caller's UTF-8 line); one the PC character set
+// lacks is dropped, and so are bytes that are no UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/utf8_decoder.h"
 
 namespace platform {
 
@@ -46,7 +48,7 @@ class KeyDecoder {
   State state_ = State::kGround;
   std::string sequence_;
   bool too_long_ = false;
-  int utf8_missing_ = 0;  // continuation bytes still to come
+  Utf8Decoder utf8_{kRefusedDropped};  // holds a character's first bytes in State::kUtf8
   uint64_t last_byte_ms_ = 0;
 };
 

@@ -1,15 +1,13 @@
-#include "door/line/utf8_decoder.h"
+#include "platform/utf8_decoder.h"
 
 #include <array>
 #include <optional>
 
 #include "platform/cp437.h"
 
-namespace door {
+namespace platform {
 
 namespace {
-
-constexpr char kUnknown = '?';
 
 // The lead bytes of the well-formed sequences: how many continuation bytes follow, and the range
 // the first of them must be in (the later ones are always 80h-BFh).
@@ -37,11 +35,11 @@ constexpr std::array<const Lead*, 256> BuildLeadOf() {
 
 constexpr std::array<const Lead*, 256> kLeadOf = BuildLeadOf();
 
-// The PC byte of a whole character from U+0080 up.
-char Cp437Of(char32_t code_point) {
-  const std::optional<uint8_t> byte = platform::Cp437FromUnicode(code_point);
-  // A picture of the control range must not turn into the control it pictures.
-  if (!byte || *byte < 0x20 || *byte == 0x7F) return kUnknown;
+// The PC byte of a whole character from U+0080 up; nothing for one the PC lacks. A picture of the
+// control range must not turn into the control it pictures.
+std::optional<char> Cp437Of(char32_t code_point) {
+  const std::optional<uint8_t> byte = Cp437FromUnicode(code_point);
+  if (!byte || *byte < 0x20 || *byte == 0x7F) return std::nullopt;
   return static_cast<char>(*byte);
 }
 
@@ -63,21 +61,38 @@ void Utf8Decoder::Decode(std::string_view bytes, std::string& out) {
     if (byte < low_ || byte > high_) {
       // The character ends short; the byte is read again as a start of its own.
       missing_ = 0;
-      out += kUnknown;
+      Refuse(refusals_.ill_formed, out);
       continue;
     }
     ++at;
     code_ = (code_ << 6) | (byte & 0x3F);
     low_ = 0x80;
     high_ = 0xBF;
-    if (--missing_ == 0) out += Cp437Of(code_);
+    if (--missing_ > 0) continue;
+    if (const std::optional<char> pc = Cp437Of(code_)) {
+      out += *pc;
+    } else {
+      Refuse(refusals_.lacking, out);
+    }
   }
+}
+
+void Utf8Decoder::Finish(std::string& out) {
+  if (missing_ == 0) return;
+  missing_ = 0;
+  Refuse(refusals_.ill_formed, out);
+}
+
+void Utf8Decoder::Refuse(const std::optional<char>& as, std::string& out) {
+  ++refused_;
+  if (as) out += *as;
 }
 
 void Utf8Decoder::Start(uint8_t byte, std::string& out) {
   const Lead* lead = kLeadOf[byte];
   if (lead == nullptr) {
-    out += kUnknown;  // a continuation byte without its lead, or a byte that is never UTF-8
+    // A continuation byte without its lead, or a byte that is never UTF-8.
+    Refuse(refusals_.ill_formed, out);
     return;
   }
   missing_ = lead->continuations;
@@ -86,4 +101,4 @@ void Utf8Decoder::Start(uint8_t byte, std::string& out) {
   high_ = lead->high;
 }
 
-}  // namespace door
+}  // namespace platform

@@ -1,17 +1,18 @@
-#include "door/line/utf8_decoder.h"
+#include "platform/utf8_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "door/line/utf8_encoder.h"
 #include "platform/cp437.h"
 #include "tests/door/chunkings.h"
 
-namespace door_test {
+namespace platform {
 namespace {
 
-using door::Utf8Decoder;
+using door_test::ChunkingsNotGiving;
+
+using platform::Utf8Decoder;
 using namespace std::string_literals;
 
 std::string Decoded(std::string_view bytes) {
@@ -21,20 +22,14 @@ std::string Decoded(std::string_view bytes) {
   return out;
 }
 
-// What the door sends as UTF-8 comes back as the byte it was, apart from the pictures of the
-// control range, which must not turn into control bytes.
-TEST(Utf8DecoderTest, EveryGlyphTheDoorSendsComesBackAsItsByte) {
+// Every PC glyph comes back as its byte, apart from the pictures of the control range, which must
+// not turn into control bytes.
+TEST(Utf8DecoderTest, EveryGlyphComesBackAsItsByte) {
   for (int byte = 1; byte < 256; ++byte) {
     SCOPED_TRACE(byte);
     const std::string glyph(platform::Cp437ToUtf8(static_cast<uint8_t>(byte)));
     const bool picture = byte < 0x20 || byte == 0x7F;
     EXPECT_EQ(Decoded(glyph), picture ? "?" : std::string(1, static_cast<char>(byte)));
-    if (byte >= 0x80) {
-      door::Utf8Encoder encoder;
-      std::string sent;
-      encoder.Encode(std::string(1, static_cast<char>(byte)), sent);
-      EXPECT_EQ(Decoded(sent), std::string(1, static_cast<char>(byte)));
-    }
   }
 }
 
@@ -98,5 +93,48 @@ TEST(Utf8DecoderTest, AnUnfinishedCharacterWaitsForTheNextRead) {
   EXPECT_EQ(out, "a\xC9");
 }
 
+// The keyboard's reader drops what it refuses: a key the PC has no byte for is no key, and an
+// ill-formed sequence (an overlong é among them) is none either. The count tells a text's reader
+// that something was refused.
+TEST(Utf8DecoderTest, WhatIsRefusedIsTheReadersChoiceAndCounted) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Utf8Refusals refusals;
+    std::string cp437;
+    size_t refused;
+  };
+  const Utf8Refusals lacking_only{'#', std::nullopt};
+  const Case cases[] = {
+      {"José typed", "José", kRefusedDropped, "Jos\x82", 0},
+      {"an overlong é, three ill-formed parts", "Jos\xE0\x83\xA9", kRefusedDropped, "Jos", 3},
+      {"a character the PC lacks", "5€", kRefusedDropped, "5", 1},
+      {"a picture of the control range", "a☺b", kRefusedDropped, "ab", 1},
+      {"a lead byte alone", "\xC3z", kRefusedDropped, "z", 1},
+      {"each part counted", "\x80€\xC0\x80", kRefusedAsQuestionMarks, "????", 4},
+      {"only the lacking marked", "€\x80", lacking_only, "#", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Utf8Decoder decoder(c.refusals);
+    std::string out;
+    decoder.Decode(c.bytes, out);
+    EXPECT_EQ(out, c.cp437);
+    EXPECT_EQ(decoder.Refused(), c.refused);
+  }
+}
+
+TEST(Utf8DecoderTest, AnUnfinishedCharacterAtTheEndIsIllFormed) {
+  Utf8Decoder decoder;
+  std::string out;
+  decoder.Decode("a\xE2\x95", out);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Finish(out);
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_EQ(out, "a?");
+  decoder.Finish(out);  // nothing held: nothing more
+  EXPECT_EQ(out, "a?");
+}
+
 }  // namespace
-}  // namespace door_test
+}  // namespace platform
