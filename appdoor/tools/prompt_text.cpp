@@ -4,6 +4,9 @@
 #include <array>
 #include <optional>
 
+#include "platform/cp437.h"
+#include "platform/utf8_decoder.h"
+
 namespace appdoor {
 
 namespace {
@@ -11,8 +14,12 @@ namespace {
 constexpr char kHeader[] =
     "# Prompt file texts: one slot per line as Name=text, in the order of the file.\n"
     "# Everything after the \"=\" counts, blanks included; pipe codes stay as typed.\n"
+    "# UTF-8: every character of the PC character set (code page 437) is its byte.\n"
     "# \\xHH stands for the byte HH (a trailing blank is written \\x20), \\\\ for a backslash.\n"
     "# At most 150 bytes per text.\n";
+
+// The no-break space: a PC character, but nothing for a reader to see.
+constexpr uint8_t kNoBreakSpace = 0xFF;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -29,6 +36,8 @@ void AppendEscaped(std::string& out, std::string_view text) {
     bool trailing_blank = byte == ' ' && i + 1 == text.size();
     if (byte == '\\') {
       out += "\\\\";
+    } else if (byte >= 0x80 && byte != kNoBreakSpace) {
+      out += platform::Cp437ToUtf8(byte);
     } else if (byte < 0x20 || byte > 0x7E || trailing_blank) {
       out += "\\x";
       out += kHexDigits[byte >> 4];
@@ -107,8 +116,18 @@ bool PromptRecordFromText(std::string_view text, PromptRecord* record, std::stri
       return fail(std::string(name) + " was given before, on line " +
                   std::to_string(defined_on[index]));
     }
+    // The PC characters first: the escapes are ASCII, which UTF-8 leaves as it is.
+    platform::Utf8Decoder utf8(platform::kRefusedDropped);
+    std::string pc_text;
+    utf8.Decode(line.substr(equals + 1), pc_text);
+    utf8.Finish(pc_text);
+    if (utf8.Refused() > 0) {
+      return fail(std::string(name) +
+                  " holds a character that is no PC character (or pictures a control byte), or "
+                  "bytes that are no UTF-8 (write a byte as \\xHH)");
+    }
     std::string value, message;
-    if (!Unescape(line.substr(equals + 1), &value, &message)) return fail(message);
+    if (!Unescape(pc_text, &value, &message)) return fail(message);
     PromptText& target = record->*slot->text;
     if (value.size() > target.chars.size()) {
       return fail(std::string(name) + " is " + std::to_string(value.size()) +

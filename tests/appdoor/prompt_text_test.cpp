@@ -49,6 +49,38 @@ TEST(PromptTextTest, EveryByteSurvivesTheWayThroughTheReadableForm) {
   }
 }
 
+// A sysop edits the texts in a UTF-8 editor: the PC characters are written as their glyphs and
+// read back as their bytes; what no glyph shows stays an escape.
+TEST(PromptTextTest, PcCharactersAreTheirUtf8GlyphsInTheReadableForm) {
+  struct Case {
+    const char* what;
+    std::string bytes;     // in the record
+    std::string readable;  // as dump writes it after "HelpLine1="
+  };
+  const Case cases[] = {
+      {"accents", "Jos\x82 M\x81ller", "José Müller"},
+      {"a box and a block", "\xC9\xCD\xBB \xDB\xB0", "╔═╗ █░"},
+      {"the upper half's first and last glyphs", "\x80\xFE", "Ç■"},
+      {"the no-break space stays an escape",
+       "a\xFF"
+       "b",
+       "a\\xFFb"},
+      {"control bytes and DEL stay escapes", "\x01\x1B\x7F", "\\x01\\x1B\\x7F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetTestPrompts();
+    PromptRecord record = Prompts;
+    record.HelpLine1.Assign(c.bytes);
+    const std::string text = PromptRecordToText(record);
+    EXPECT_NE(text.find("\nHelpLine1=" + c.readable + "\n"), std::string::npos) << text;
+    PromptRecord back;
+    std::string error;
+    ASSERT_TRUE(PromptRecordFromText(text, &back, &error)) << error;
+    EXPECT_EQ(back.HelpLine1.View(), c.bytes);
+  }
+}
+
 TEST(PromptTextTest, CommentsBlankLinesAndCrLfAreAllowedAndOrderIsFree) {
   std::string text = "# heading\r\n\r\n" + SlotLines("MenuPrompt", "") + "MenuPrompt=last\r\n";
   PromptRecord record;
@@ -59,6 +91,10 @@ TEST(PromptTextTest, CommentsBlankLinesAndCrLfAreAllowedAndOrderIsFree) {
   // Bytes behind each text are zero in a built file.
   EXPECT_EQ(record.MenuPrompt.chars[4], '\0');
 }
+
+constexpr char kNoPcCharacter[] =
+    "line 26: HubPrompt holds a character that is no PC character (or pictures a control byte), "
+    "or bytes that are no UTF-8 (write a byte as \\xHH)";
 
 TEST(PromptTextTest, FaultsNameTheirLine) {
   struct Case {
@@ -76,6 +112,11 @@ TEST(PromptTextTest, FaultsNameTheirLine) {
       {SlotLines("HubPrompt", "HubPrompt=a\\n\n"),
        "line 26: a backslash starts \\xHH or \\\\ only"},
       {SlotLines("NetPrompt", "") + "", "no text for NetPrompt"},
+      // A character the PC lacks, a picture of a control byte, and bytes that are no UTF-8 (a
+      // text written in another code page): no prompt file is made of them.
+      {SlotLines("HubPrompt", "HubPrompt=5 €\n"), kNoPcCharacter},
+      {SlotLines("HubPrompt", "HubPrompt=☺\n"), kNoPcCharacter},
+      {SlotLines("HubPrompt", "HubPrompt=Jos\x82\n"), kNoPcCharacter},
       {"",
        "no text for AnyKeyPrompt, MenuPrompt, ApplyQuestion, YesLabel, NoLabel, "
        "RealNamePrompt, HandlePrompt, EmailQuestion, EmailPrompt, AddressPrompt, "
