@@ -121,6 +121,20 @@ TEST_F(PlovaeditTest, AnEditingSessionChangesTheFilesAsTyped) {
   EXPECT_FALSE(directory_.Exists("PLOVA.TMP"));
 }
 
+// Typed on a UTF-8 terminal, the PC letters are stored as their PC bytes, as the voting door
+// shows them.
+TEST_F(PlovaeditTest, PcLettersTypedOnAUtf8TerminalAreStoredAsTheirPcBytes) {
+  std::vector<TopicRecord> topics = {Topic("Old text", "Ann", {"Yes", "No"}, {0, 0}, 'o')};
+  directory_.Write("PLOVA1.DAT", Bytes(topics));
+  directory_.Write("PLOVA2.DAT", "");
+  Start();
+  ASSERT_TRUE(session_.WaitForText("<[]123DXQ>", kTimeout));
+  session_.Write("1Caf\xC3\xA9 or th\xC3\xA9? \xE2\x82\xAC\rq");
+  ASSERT_EQ(session_.WaitForExit(kTimeout), std::optional<int>(0)) << session_.Output();
+  topics[0].Topic.Assign("Caf\x82 or th\x82? ");  // the euro sign has no PC byte
+  EXPECT_EQ(directory_.Read("PLOVA1.DAT"), Bytes(topics));
+}
+
 TEST_F(PlovaeditTest, TheNextTopicIsDrawnAsWhatChangedOnly) {
   std::vector<TopicRecord> topics = {
       Topic("Best pizza topping?", "Ann", {"Cheese", "Mushroom", "Olives"}, {2, 1, 0}, 'p'),

@@ -202,6 +202,22 @@ TEST_F(TarselappTest, AWrongPasswordAsFirstEventStartsTheLogWithTheShortHeader) 
   EXPECT_FALSE(directory_.Exists("APPS.TXT"));
 }
 
+// The sysop's terminal speaks UTF-8: a name typed there with PC letters reaches the door as
+// their PC bytes, shown and logged as such; an overlong é is no key, as on a caller's line.
+TEST_F(TarselappTest, PcLettersTypedOnTheSysopsUtf8TerminalAreTheirPcBytes) {
+  e2e::DoorTerminal door;
+  ASSERT_TRUE(door.Start(kProgram, directory_.Path(), {"/L"})) << door.Error();
+  ASSERT_EQ(LogIn(door, "Jos\xC3\xA9 M\xE0\x83\xA9\xC3\xBCller"), "");
+  EXPECT_TRUE(door.WaitForScreen("jos\xC3\xA9 m\xC3\xBCller")) << door.Screen();  // the status line
+  door.Type("a");
+  ASSERT_TRUE(door.WaitForScreen("Apply?")) << door.Screen();
+  door.Type("n\r");
+  ASSERT_TRUE(door.WaitForScreen("Choice:")) << door.Screen();
+  EXPECT_EQ(Quit(door), 0) << door.Screen();
+  EXPECT_NE(directory_.Read("APP.LOG").find("jos\x82 m\x81ller declined\r\n"), std::string::npos)
+      << directory_.Read("APP.LOG");
+}
+
 TEST_F(TarselappTest, WithoutAPromptFileTheCallerIsToldAndTheDoorEndsWithCode0) {
   fs::remove(directory_.File("STRINGS.DAT"));
   e2e::DoorTerminal door;
