@@ -128,7 +128,9 @@ std::string NameDigits() {
 }  // namespace
 
 int ResolveReplacedFile(std::string_view name, std::string* path) {
-  std::string current = ResolveDosPath(name);
+  const DosPath lookup = LookUpDosPath(name);
+  if (lookup.error != kNoError) return lookup.error;
+  std::string current = lookup.path;
   int error = kNoError;
   for (int hops = 0; NextLink(current, &error); ++hops) {
     if (hops == kMaxLinks) return kPathNotFound;

@@ -39,10 +39,12 @@ class Reader {
   }
 
   bool Path(std::string* path) {
-    uint64_t length = 0;
-    if (!Number(2, &length) || length == 0 || length > kMaxPath || rest_.size() < length) {
+    uint64_t stored = 0;
+    if (!Number(2, &stored) || stored == 0 || stored > kMaxPath || rest_.size() < stored) {
       return false;
     }
+    // At most kMaxPath: a size_t of every machine, 32-bit ones (armhf) included, holds it.
+    const auto length = static_cast<size_t>(stored);
     std::string_view text = rest_.substr(0, length);
     if (text.front() != '/' || text.find('\0') != std::string_view::npos) return false;
     *path = text;
