@@ -1,7 +1,7 @@
 # The README's commands. CMake does the real work; see CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: all test install run bench fuzz format format-check clean
+.PHONY: all test install run bench fuzz cross-test format format-check clean
 
 all:
 	cmake --preset release
@@ -45,6 +45,14 @@ fuzz:
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# The whole suite built for ARM with Debian's cross compilers and run here under qemu-user, for
+# each ARCH (arm64, armhf; both unless given), in build/cross-<arch>/. Run as root, it installs
+# the packages and registers the binfmt handlers it needs. See cross/cross_test.sh.
+ARCH ?= arm64 armhf
+
+cross-test:
+	JOBS=$(JOBS) cross/cross_test.sh $(ARCH)
 
 # Every C++ file of the tree through clang-format with the root .clang-format: `format` rewrites
 # them, `format-check` only tells (and fails) when one is not formatted.

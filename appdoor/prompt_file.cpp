@@ -17,10 +17,13 @@ void LoadPrompts() {
   platform::DosFile file;
   if (int result = file.Open("strings.dat", platform::DosFile::Access::kRead)) {
     // The caller's session ends as a session does; the sysop learns which file and where.
-    door::ReportToSysop(platform::FullPath("STRINGS.DAT"),
-                        "open: " + platform::FailureReason(result) +
-                            ": the door has no texts; build it with \"stringsdat build\" in " +
-                            platform::CurrentDirectory());
+    const std::string remedy =
+        result == platform::kFileNotFound
+            ? "; build it with \"stringsdat build\" in " + platform::CurrentDirectory()
+            : "";
+    door::ReportToSysop(
+        platform::FullPath("STRINGS.DAT"),
+        "open: " + platform::FailureReason(result) + ": the door has no texts" + remedy);
     door::PipeWrite(
         "|09CRITICAL ERROR|08: |07\"|15STRINGS.DAT|07\" |07not found! Inform the sysop!");
     // The local screen goes with the end of the program: the sysop at it keeps the message.

@@ -119,11 +119,14 @@ void RunConversion(ConversionRun& run, const ConverterTexts& texts) {
 void OpenConversionFiles(ConversionRun& run) {
   ScreenWriteLine();
   ScreenWriteLine("Opening file #1: " + run.input_path);
-  if (!platform::PathExists(run.input_path)) {
+  // Only an input that is surely not there "does not exist"; one that cannot be looked up or
+  // opened (a directory that cannot be listed, one that may not be searched) is a file error.
+  const int opened = run.input.Open(run.input_path);
+  if (opened == platform::kFileNotFound || opened == platform::kPathNotFound) {
     ScreenWriteFailure(run.input_path + " does not exist.");
     platform::Halt(platform::kFileNotFound);
   }
-  platform::CheckIo(run.input.Open(run.input_path));
+  platform::CheckIo(opened);
   ScreenWriteLine("Opening file #2: " + run.output_path);
   // The input itself under another name (another spelling, a link, a hard link): refused before
   // the overwrite question, whose Y would only lose it, with the code of access denied, as DOS

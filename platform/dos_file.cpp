@@ -16,6 +16,11 @@
 
 namespace platform {
 
+// The build asks for 64-bit file offsets (CMakeLists.txt). A 32-bit off_t (the default of 32-bit
+// ARM) would cut files at 2 GiB, and readdir() would fail with EOVERFLOW on every file system that
+// hands out 64-bit directory offsets.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 namespace {
 
 // The I/O result of a failed call on `file`, noted as the failure of `action`.
@@ -38,6 +43,31 @@ int PathError(const std::string& path, const char* action) {
   return Failure(path, action, error, number);
 }
 
+// The entry of `directory` that is `base` without regard to case: its name, or an empty one when
+// there is none. The I/O result is that of opening and reading the directory.
+int FindCaselessEntry(const std::string& directory, const std::string& base, std::string* found) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) {
+    if (errno == ENOENT || errno == ENOTDIR) return kNoError;
+    const int error = errno;
+    return Failure(directory, "list", error, DosErrorFromErrno(error));
+  }
+  // readdir() tells its end and its failure apart by errno alone.
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (shared::SameTextIgnoringCase(entry->d_name, base)) {
+      *found = entry->d_name;
+      break;
+    }
+    errno = 0;
+  }
+  const int error = found->empty() ? errno : 0;
+  ::closedir(dir);
+  if (error == 0) return kNoError;
+  errno = error;  // as readdir() left it, not as closedir() may have
+  return Failure(directory, "list", error, DosErrorFromErrno(error));
+}
+
 }  // namespace
 
 std::string DirectoryOf(const std::string& path) {
@@ -45,29 +75,31 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
-std::string ResolveDosPath(std::string_view name) {
-  std::string path(name);
+DosPath LookUpDosPath(std::string_view name) {
+  DosPath result{std::string(name)};
+  std::string& path = result.path;
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
   size_t slash = path.rfind('/');
   std::string directory = DirectoryOf(path);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (base.empty()) return path;
+  if (base.empty()) return result;
   struct stat st;
-  if (::lstat(path.c_str(), &st) == 0) return path;  // the common case: spelled as it is stored
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return path;
+  // The common case: spelled as it is stored. A directory that may not be searched, or a part of
+  // the path that is no directory, fails the same way for every spelling: the open tells.
+  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return result;
   std::string found;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (shared::SameTextIgnoringCase(entry->d_name, base)) {
-      found = entry->d_name;
-      break;
-    }
+  if ((result.error = FindCaselessEntry(directory, base, &found)) != kNoError) {
+    result.system_error = errno;
+    return result;
   }
-  ::closedir(dir);
-  if (found.empty()) return path;
-  return slash == std::string::npos ? found : directory + found;
+  if (!found.empty()) path = slash == std::string::npos ? found : directory + found;
+  return result;
+}
+
+std::string ResolveDosPath(std::string_view name) {
+  return LookUpDosPath(name).path;
 }
 
 std::string CurrentDirectory() {
@@ -85,8 +117,9 @@ std::string FullPath(std::string_view name) {
 }
 
 bool PathExists(std::string_view name) {
+  const DosPath lookup = LookUpDosPath(name);
   struct stat st;
-  return ::stat(ResolveDosPath(name).c_str(), &st) == 0;
+  return lookup.error == kNoError && ::stat(lookup.path.c_str(), &st) == 0;
 }
 
 int ReplacedWhileLocking(std::string_view name) {
@@ -98,20 +131,30 @@ int ReplacedWhileLocking(std::string_view name) {
 }
 
 bool EverybodyMayRead(std::string_view name) {
+  const DosPath lookup = LookUpDosPath(name);
   struct stat st;
-  return ::stat(ResolveDosPath(name).c_str(), &st) == 0 && (st.st_mode & S_IROTH) != 0;
+  return lookup.error == kNoError && ::stat(lookup.path.c_str(), &st) == 0 &&
+         (st.st_mode & S_IROTH) != 0;
 }
 
 int EraseFile(std::string_view name) {
-  std::string path = ResolveDosPath(name);
+  const DosPath lookup = LookUpDosPath(name);
+  if (lookup.error != kNoError) return lookup.error;
+  const std::string& path = lookup.path;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
   return ::unlink(path.c_str()) == 0 ? kNoError : PathError(path, "erase");
 }
 
 int RenameFile(std::string_view from, std::string_view to) {
-  std::string source = ResolveDosPath(from);
-  std::string target = ResolveDosPath(to);
+  const DosPath source_lookup = LookUpDosPath(from);
+  if (source_lookup.error != kNoError) return source_lookup.error;
+  // A target that cannot be looked up might be there under another case: renaming would put a
+  // second file beside it.
+  const DosPath target_lookup = LookUpDosPath(to);
+  if (target_lookup.error != kNoError) return target_lookup.error;
+  const std::string& source = source_lookup.path;
+  const std::string& target = target_lookup.path;
   if (::rename(source.c_str(), target.c_str()) == 0) return kNoError;
   int error = errno;
   const bool path_missing =
@@ -139,7 +182,9 @@ DosFile::~DosFile() {
 
 int DosFile::Open(std::string_view name, Access access) {
   Close();
-  std::string path = ResolveDosPath(name);
+  const DosPath lookup = LookUpDosPath(name);
+  if (lookup.error != kNoError) return lookup.error;
+  const std::string& path = lookup.path;
   int flags = (access == Access::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   int fd = ::open(path.c_str(), flags);
   if (fd < 0) return PathError(path, "open");
@@ -155,7 +200,10 @@ int DosFile::Open(std::string_view name, Access access) {
 
 int DosFile::Create(std::string_view name) {
   Close();
-  std::string path = ResolveDosPath(name);
+  // Never a new file beside one under another case that the lookup could not see.
+  const DosPath lookup = LookUpDosPath(name);
+  if (lookup.error != kNoError) return lookup.error;
+  const std::string& path = lookup.path;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return PathError(path, "create");
   fd_ = fd;

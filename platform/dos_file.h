@@ -9,9 +9,24 @@
 
 namespace platform {
 
-// The path a DOS-style name stands for. "\" and "/" both separate directories. The last part is
-// matched without regard to case in its directory: an existing file under any case is used; when
-// none exists, the name is kept as written (so new files get the program's own spelling).
+// A DOS-style name looked up: the path it stands for. "\" and "/" both separate directories. The
+// last part is matched without regard to case in its directory: an existing file under any case
+// is used; when none exists, the name is kept as written (so new files get the program's own
+// spelling). A name spelled as it is stored is found without reading the directory, so a
+// directory that may be searched but not listed still gives its files by their exact names.
+struct DosPath {
+  std::string path;
+  // kNoError, or the I/O result of a directory that could not be listed (nor opened) when the name
+  // is not there as spelled: whether it is there under another case cannot be told, so nothing
+  // may be opened, created, erased or renamed under `path` (the name as written). errno is left
+  // as the listing's failure set it.
+  int error = 0;
+  int system_error = 0;  // the errno value of that failure, for its reason in words
+};
+DosPath LookUpDosPath(std::string_view name);
+
+// The path of LookUpDosPath, the name as written when the directory could not be listed: for
+// messages and for telling names apart. What acts on the file takes the lookup's error too.
 std::string ResolveDosPath(std::string_view name);
 
 // The current directory as an absolute path ("." when it cannot be told).
@@ -24,7 +39,8 @@ std::string FullPath(std::string_view name);
 // The directory part of a resolved path (up to its last "/"), "." when it has none.
 std::string DirectoryOf(const std::string& path);
 
-// The attribute test: true when the name exists, a directory included.
+// The attribute test: true when the name exists, a directory included; false when it does not or
+// when that cannot be told (opening it then says why).
 bool PathExists(std::string_view name);
 
 // True when the file the name stands for (links followed) may be read by every user of the

@@ -151,7 +151,9 @@ int RealDirectoryOf(const std::string& path, std::string* directory) {
 }  // namespace
 
 int ResolveReplacedFile(std::string_view name, std::string* path) {
-  std::string current = ResolveDosPath(name);
+  const DosPath lookup = LookUpDosPath(name);
+  if (lookup.error != kNoError) return lookup.error;
+  std::string current = lookup.path;
   int error = kNoError;
   for (int hops = 0; NextLink(current, &error); ++hops) {
     if (hops == kMaxLinks) return Failed(name, "open", ELOOP, kPathNotFound);
@@ -185,9 +187,11 @@ bool IsWrittenInPlace(std::string_view name) {
 }
 
 EntryKind KindOfEntry(std::string_view name) {
+  const DosPath lookup = LookUpDosPath(name);
+  // A name that cannot be looked up, or looked at, is there as far as anyone can tell.
+  if (lookup.error != kNoError) return EntryKind::kOther;
   struct stat st;
-  if (::lstat(ResolveDosPath(name).c_str(), &st) != 0) {
-    // A name that cannot be looked at is there as far as anyone can tell.
+  if (::lstat(lookup.path.c_str(), &st) != 0) {
     return errno == ENOENT || errno == ENOTDIR ? EntryKind::kMissing : EntryKind::kOther;
   }
   return S_ISREG(st.st_mode) ? EntryKind::kRegularFile : EntryKind::kOther;

@@ -14,7 +14,8 @@ namespace platform {
 
 // The file that a replacement of `name` must replace, as an absolute path: the DOS name resolved
 // in its directory, then symbolic links followed to the file they end at (which need not exist
-// yet). Returns the I/O result (3 when a directory on the way is missing, also for a loop).
+// yet). Returns the I/O result (3 when a directory on the way is missing, also for a loop; the
+// lookup's error when the name's directory cannot be listed).
 [[nodiscard]] int ResolveReplacedFile(std::string_view name, std::string* path);
 
 // The directory that holds the DOS name `name` (which need not exist, and is not followed when

@@ -64,7 +64,9 @@ int Append(std::string_view name, std::string_view header, std::string_view text
   // Each pass opens the file that carries the name now; when that file is erased or replaced
   // before the lock is had, the lock guards nothing and the next pass starts again.
   for (int pass = 0; pass < kLockedOpenPasses; ++pass) {
-    std::string path = ResolveDosPath(name);
+    const DosPath lookup = LookUpDosPath(name);
+    if (lookup.error != kNoError) return lookup.error;
+    const std::string& path = lookup.path;
     if (int result = CreateIfMissing(path)) return result;
     DosFile file;
     int result = file.Open(path, DosFile::Access::kReadWrite);
@@ -107,7 +109,11 @@ int AppendShared(std::string_view name, std::string_view header, std::string_vie
 }
 
 std::optional<std::string> AppendRefusal(std::string_view name) {
-  const std::string path = ResolveDosPath(name);
+  const DosPath lookup = LookUpDosPath(name);
+  if (lookup.error != kNoError) {
+    return std::string("cannot list its directory: ") + std::strerror(lookup.system_error);
+  }
+  const std::string& path = lookup.path;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0) {
     if (IsDanglingLink(path)) return "a symbolic link to a file that does not exist";

@@ -21,15 +21,17 @@ constexpr unsigned kSharedFileMode = 0640;
 // the cut), so that exactly one writer starts a new file with it. A write that fails part way is
 // taken back: the file is cut to its length before the text, so it never ends in half a text.
 // A name that cannot be opened (a symbolic link to nothing, say) fails after a bounded number of
-// tries, never by waiting. A new file gets kSharedFileMode; an existing one keeps its own.
-// Returns the I/O result.
+// tries, never by waiting; one whose directory cannot be listed fails at once, and nothing is
+// made beside a file under another case. A new file gets kSharedFileMode; an existing one keeps
+// its own. Returns the I/O result.
 [[nodiscard]] int AppendShared(std::string_view name, std::string_view header,
                                std::string_view text);
 
 // Why AppendShared on `name` would fail, as far as can be told without trying (nothing is
 // created or changed): the file, or when there is none its directory, is not writable for this
-// program's effective user, or the name is a symbolic link to nothing. nullopt when nothing
-// speaks against it. A full disk shows only when the text is written.
+// program's effective user, the name is a symbolic link to nothing, or it is not there as spelled
+// and its directory cannot be listed (LookUpDosPath). nullopt when nothing speaks against it. A
+// full disk shows only when the text is written.
 std::optional<std::string> AppendRefusal(std::string_view name);
 
 }  // namespace platform

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// The build asks for 64-bit times (CMakeLists.txt): a 32-bit time_t (the default of 32-bit ARM)
+// runs out in January 2038.
+static_assert(sizeof(time_t) == 8, "build with _TIME_BITS=64");
+
 namespace {
 
 uint64_t MonotonicNowMs() {

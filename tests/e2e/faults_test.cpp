@@ -347,6 +347,17 @@ std::string UnprivilegedRunsImpossible() {
   return "";
 }
 
+// Runs the case as the unprivileged user, in a directory of its own that the case prepares.
+void ExpectUnprivilegedStopAndNothingLost(const FaultCase& c) {
+  SCOPED_TRACE(c.what);
+  test_support::ScratchDirectory directory;
+  c.prepare(directory.Path());
+  GiveToUnprivilegedUser(directory.Path());
+  ExpectStopAndNothingLost(c, {directory.Path(), true});
+  // Writable again, so that the directory can go.
+  fs::permissions(directory.Path(), fs::perms(0755));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The data of the cases.
 
@@ -373,6 +384,14 @@ Preparation InReadOnlyDirectory(Preparation base) {
   return [=](const std::string& directory) {
     base(directory);
     fs::permissions(directory, fs::perms(0555));
+  };
+}
+
+// What `base` prepares, in a directory its user may search and write but not list.
+Preparation InUnlistableDirectory(Preparation base) {
+  return [=](const std::string& directory) {
+    base(directory);
+    fs::permissions(directory, fs::perms(0300));
   };
 }
 
@@ -604,15 +623,54 @@ TEST(FaultsTest, ReadOnlyFilesAndDirectoriesAreAccessDenied) {
        "",
        {}},
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    test_support::ScratchDirectory directory;
-    c.prepare(directory.Path());
-    GiveToUnprivilegedUser(directory.Path());
-    ExpectStopAndNothingLost(c, {directory.Path(), true});
-    // Writable again, so that the directory can go.
-    fs::permissions(directory.Path(), fs::perms(0755));
-  }
+  for (const FaultCase& c : cases) ExpectUnprivilegedStopAndNothingLost(c);
+}
+
+// A directory the program may search and write but not list (a drop box, or a share whose
+// listing fails): a name not spelled as it is stored there cannot be looked up, since a file under
+// another case may be there unseen. The program stops with a file error; a name never "does not
+// exist", and nothing is made beside a file under another case.
+TEST(FaultsTest, ADirectoryThatCannotBeListedIsAFileErrorAndGetsNoSecondFile) {
+  // The test itself must list what the program could not: the superuser can, the program then runs
+  // as "nobody".
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to list a directory nobody else may";
+  if (std::string why = UnprivilegedRunsImpossible(); !why.empty()) GTEST_SKIP() << why;
+  const FaultCase cases[] = {
+      // A second APPS.TXT beside it would split the applications over two files.
+      {"Apps.Txt for the door's APPS.TXT",
+       InUnlistableDirectory(With(DoorFiles, "Apps.Txt", kOldApplications)),
+       Door(Visit::kRefusedAtStart),
+       1,
+       0,
+       "cannot list its directory: Permission denied",
+       {}},
+      // Without its journal looked for, the editor could not tell a deletion cut short.
+      {"plovaedit's data files in lower case",
+       InUnlistableDirectory([](const std::string& directory) {
+         Put(directory, "plova1.dat", TopicBytes(3));
+         Put(directory, "plova2.dat", VoteBytes(5));
+       }),
+       Editor("q"),
+       5,
+       5,
+       "",
+       {}},
+      {"kromat's input under another case",
+       InUnlistableDirectory(ConversionInput),
+       Kromat({"/pcb", "IN.TXT", "out.txt"}),
+       5,
+       5,
+       "",
+       {}},
+      {"kromat's output under another case",
+       InUnlistableDirectory(With(ConversionInput, "Out.Txt", "keep")),
+       Kromat({"/pcb", "in.txt", "OUT.TXT"}, "Y"),
+       5,
+       5,
+       "",
+       {}},
+  };
+  for (const FaultCase& c : cases) ExpectUnprivilegedStopAndNothingLost(c);
 }
 
 TEST(FaultsTest, FilesTakenAwayOrMisnamedStopTheProgramBeforeItWrites) {

@@ -3,16 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,11 +16,15 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "tests/support/child_result.h"
 #include "tests/support/scratch_directory.h"
 
 namespace platform {
 namespace {
 
+using test_support::AsUnprivilegedUser;
+using test_support::kNotEntered;
+using test_support::ResultInChild;
 using test_support::ScratchDirectory;
 using ::testing::ElementsAre;
 
@@ -230,42 +230,6 @@ TEST(DosFileTest, LockIsExclusiveBetweenOpenFiles) {
 // ---------------------------------------------------------------------------------------------
 // Faults that need a process of their own: another user, fewer descriptors, a mount namespace.
 
-constexpr uid_t kNobody = 65534;
-constexpr int kNotEntered = -1;
-
-// The result of `call` in a child process that first enters the conditions of the case; kNotEntered
-// when it could not, nothing when the child gave no answer within 10 seconds.
-std::optional<int> ResultInChild(const std::function<bool()>& enter,
-                                 const std::function<int()>& call) {
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int result = enter() ? call() : kNotEntered;
-    ::_exit(::write(ends[1], &result, sizeof result) == sizeof result ? 0 : 1);
-  }
-  ::close(ends[1]);
-  std::optional<int> answer;
-  pollfd readable{ends[0], POLLIN, 0};
-  int result = 0;
-  if (child > 0 && ::poll(&readable, 1, 10000) == 1 &&
-      ::read(ends[0], &result, sizeof result) == sizeof result) {
-    answer = result;
-  }
-  ::close(ends[0]);
-  if (child > 0) {
-    if (!answer) ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-  }
-  return answer;
-}
-
-// The superuser may write any file whatever its permissions: the child runs as "nobody" then.
-bool AsUnprivilegedUser() {
-  if (::geteuid() != 0) return true;
-  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-}
-
 TEST(DosFileTest, WhatPermissionsForbidIsAccessDenied) {
   namespace fs = std::filesystem;
   ScratchDirectory dir;
@@ -313,6 +277,58 @@ TEST(DosFileTest, WhatPermissionsForbidIsAccessDenied) {
   EXPECT_EQ(dir.Read("read-only.txt"), "x");
   EXPECT_THAT(test_support::EntriesOf(dir.File("closed")), ElementsAre("inside.txt"));
   fs::permissions(dir.File("closed"), fs::perms(0755));  // so that it can be removed
+}
+
+// A directory its user may search and write but not list (mode 0333: its owner, or "nobody" when
+// the tests run as the superuser): only a name spelled as it is stored can be found there. Any
+// other spelling might stand for a file under another case, so nothing is opened, made, erased or
+// renamed by it; "not found" would make a second file beside the one not seen.
+TEST(DosFileTest, ADirectoryThatCannotBeListedGivesItsFilesByTheirExactNamesOnly) {
+  namespace fs = std::filesystem;
+  ScratchDirectory dir;
+  fs::permissions(dir.Path(), fs::perms(0755));
+  fs::create_directory(dir.File("drop"));
+  dir.Write("drop/Exact.TXT", "exact");
+  dir.Write("drop/Mixed.Txt", "mixed");
+  fs::permissions(dir.File("drop"), fs::perms(0333));
+  const auto open = [](const std::string& name) {
+    return DosFile().Open(name, DosFile::Access::kRead);
+  };
+  const ErrorCase cases[] = {
+      {"open by the exact name",
+       [&](const ScratchDirectory& d) { return open(d.File("drop/Exact.TXT")); }, kNoError},
+      {"exists by the exact name",
+       [](const ScratchDirectory& d) { return PathExists(d.File("drop/Exact.TXT")) ? 1 : 0; }, 1},
+      {"open under another case",
+       [&](const ScratchDirectory& d) { return open(d.File("drop/MIXED.TXT")); }, kAccessDenied},
+      {"the lookup's reason",
+       [](const ScratchDirectory& d) {
+         return LookUpDosPath(d.File("drop/mixed.txt")).system_error;
+       },
+       EACCES},
+      {"exists under another case",
+       [](const ScratchDirectory& d) { return PathExists(d.File("drop/MIXED.TXT")) ? 1 : 0; }, 0},
+      {"create under another case",
+       [](const ScratchDirectory& d) { return DosFile().Create(d.File("drop/MIXED.TXT")); },
+       kAccessDenied},
+      {"create a name that may be there under another case",
+       [](const ScratchDirectory& d) { return DosFile().Create(d.File("drop/new.txt")); },
+       kAccessDenied},
+      {"erase under another case",
+       [](const ScratchDirectory& d) { return EraseFile(d.File("drop/MIXED.TXT")); },
+       kAccessDenied},
+      {"rename to another case of a file",
+       [](const ScratchDirectory& d) {
+         return RenameFile(d.File("drop/Exact.TXT"), d.File("drop/MIXED.TXT"));
+       },
+       kAccessDenied},
+  };
+  for (const ErrorCase& c : cases) {
+    EXPECT_EQ(ResultInChild(AsUnprivilegedUser, [&] { return c.call(dir); }), c.expected) << c.what;
+  }
+  fs::permissions(dir.File("drop"), fs::perms(0755));
+  EXPECT_THAT(test_support::EntriesOf(dir.File("drop")), ElementsAre("Exact.TXT", "Mixed.Txt"));
+  EXPECT_EQ(dir.Read("drop/Mixed.Txt"), "mixed");
 }
 
 TEST(DosFileTest, TooManyOpenFilesIsError4) {

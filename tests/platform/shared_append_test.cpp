@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "tests/support/child_result.h"
 #include "tests/support/scratch_directory.h"
 
 namespace platform {
@@ -80,6 +81,26 @@ TEST_F(SharedAppendTest, AppendsToTheFileUnderAnyCaseOfItsName) {
   EXPECT_EQ(AppendShared(dir_.File("APP.LOG"), "H\r\n", "new\r\n"), kNoError);
   EXPECT_EQ(dir_.Read("app.log"), "old\r\nnew\r\n");
   EXPECT_FALSE(fs::exists(dir_.File("APP.LOG")));
+}
+
+// In a directory its user may search and write but not list (run as "nobody" when the tests run
+// as the superuser), APPS.TXT cannot be told apart from Apps.Txt: the append is refused, before
+// and when tried, instead of starting a second file beside the applications already filed.
+TEST_F(SharedAppendTest, ADirectoryThatCannotBeListedTakesNoFileBesideOneUnderAnotherCase) {
+  fs::permissions(dir_.Path(), fs::perms(0333));
+  dir_.Write("Apps.Txt", "filed\r\n");
+  const std::string name = dir_.File("APPS.TXT");
+  const auto refused = [&name] {
+    const std::optional<std::string> refusal = AppendRefusal(name);
+    return refusal && refusal->starts_with("cannot list its directory: ") ? 1 : 0;
+  };
+  EXPECT_EQ(test_support::ResultInChild(test_support::AsUnprivilegedUser, refused), 1);
+  EXPECT_EQ(test_support::ResultInChild(test_support::AsUnprivilegedUser,
+                                        [&name] { return AppendShared(name, "", "new\r\n"); }),
+            kAccessDenied);
+  fs::permissions(dir_.Path(), fs::perms(0700));
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"Apps.Txt"});
+  EXPECT_EQ(dir_.Read("Apps.Txt"), "filed\r\n");
 }
 
 TEST_F(SharedAppendTest, ADirectoryOfThatNameIsAccessDenied) {
