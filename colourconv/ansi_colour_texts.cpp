@@ -2,27 +2,42 @@
 
 #include <array>
 
+#include "shared/ansi_colours.h"
+
 namespace colourconv {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kBackgroundTexts = {"40", "44", "42", "46",
-                                                              "41", "45", "43", "47"};
+// "4n" for DOS background 0-7.
+constexpr std::array<shared::ShortText, 8> kBackgroundTexts =
+    shared::TextsByColour<8>([](uint8_t index) {
+      shared::ShortText text;
+      text += '4';
+      text += shared::AnsiDigitOfDos(index);
+      return text;
+    });
 
-constexpr std::array<std::string_view, 16> kForegroundTexts = {
-    "30m",   "34m",   "32m",   "36m",   "31m",   "35m",   "33m",   "37m",
-    "1;30m", "1;34m", "1;32m", "1;36m", "1;31m", "1;35m", "1;33m", "1;37m"};
+// "3nm" for DOS foreground 0-7, "1;3nm" for the bright 8-15.
+constexpr std::array<shared::ShortText, 16> kForegroundTexts =
+    shared::TextsByColour<16>([](uint8_t index) {
+      shared::ShortText text;
+      if (index >= 8) text += "1;";
+      text += '3';
+      text += shared::AnsiDigitOfDos(index);
+      text += 'm';
+      return text;
+    });
 
 }  // namespace
 
 std::optional<std::string_view> AnsiBackgroundText(char digit) {
   if (digit < '0' || digit > '7') return std::nullopt;
-  return kBackgroundTexts[digit - '0'];
+  return kBackgroundTexts[digit - '0'].View();
 }
 
 std::optional<std::string_view> AnsiForegroundText(char digit) {
-  if (digit >= '0' && digit <= '9') return kForegroundTexts[digit - '0'];
-  if (digit >= 'A' && digit <= 'F') return kForegroundTexts[digit - 'A' + 10];
+  if (digit >= '0' && digit <= '9') return kForegroundTexts[digit - '0'].View();
+  if (digit >= 'A' && digit <= 'F') return kForegroundTexts[digit - 'A' + 10].View();
   return std::nullopt;
 }
 

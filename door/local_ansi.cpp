@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "door/colour_sequences.h"
 #include "door/door_session.h"
 #include "door/port.h"
 #include "platform/console.h"
 #include "platform/control_codes.h"
+#include "shared/ansi_colours.h"
 #include "shared/byte_runs.h"
 #include "shared/number_text.h"
 #include "shared/text_to_number.h"
@@ -194,8 +194,8 @@ struct AnsiCommands {
         if (ansi.fore_ == 7) ansi.fore_ = 0;
         break;
       default:
-        if (value >= 30 && value <= 37) ansi.fore_ = kDosColourOfAnsiDigit[value - 30];
-        if (value >= 40 && value <= 47) ansi.back_ = kDosColourOfAnsiDigit[value - 40];
+        if (value >= 30 && value <= 37) ansi.fore_ = shared::kDosColourOfAnsi[value - 30];
+        if (value >= 40 && value <= 47) ansi.back_ = shared::kDosColourOfAnsi[value - 40];
         break;
     }
     if (ansi.bold_) ansi.fore_ |= 8;

@@ -10,6 +10,7 @@
 #include "door/local_ansi.h"
 #include "door/port.h"
 #include "platform/console.h"
+#include "shared/ansi_colours.h"
 #include "shared/number_text.h"
 #include "shared/text_to_number.h"
 
@@ -148,11 +149,11 @@ void SetFore(uint8_t colour) {
   const uint8_t back = Session.CurBack & 0x07;
   std::string sequence;
   if (back == 0 || fore >= 8) {
-    sequence = kForegroundSequence[fore];
+    sequence = kForegroundSequence[fore].View();
   } else {
     // A dark colour resets the attributes ("0"), so the background is named again after it.
-    sequence =
-        std::string("\x1b[0;3") + kAnsiColourDigit[fore] + ";4" + kAnsiColourDigit[back] + "m";
+    sequence = std::string("\x1b[0;3") + shared::AnsiDigitOfDos(fore) + ";4" +
+               shared::AnsiDigitOfDos(back) + "m";
   }
   platform::TheScreen().SetForeground(fore);
   Session.CurFore = fore;
@@ -164,7 +165,7 @@ void SetBack(uint8_t colour) {
   const uint8_t back = colour & 0x07;
   platform::TheScreen().SetBackground(back);
   Session.CurBack = back;
-  ToCaller(kBackgroundSequence[back]);
+  ToCaller(kBackgroundSequence[back].View());
 }
 
 void SetColors(uint8_t fore, uint8_t back) {

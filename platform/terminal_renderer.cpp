@@ -5,6 +5,7 @@
 
 #include "platform/control_codes.h"
 #include "platform/cp437.h"
+#include "shared/ansi_colours.h"
 
 namespace platform {
 
@@ -12,15 +13,12 @@ namespace {
 
 static_assert(sizeof(Cell) == 2, "rows are compared as memory");
 
-// ANSI colour digit of each of the eight DOS colours (the bright ones use the same digit).
-constexpr std::array<int, 8> kAnsiDigit = {0, 4, 2, 6, 1, 5, 3, 7};
-
 int ForegroundCode(uint8_t attribute) {
   int colour = attribute & 0x0F;
-  return (colour < 8 ? 30 : 90) + kAnsiDigit[colour & 0x07];
+  return (colour < 8 ? 30 : 90) + shared::kAnsiColourOfDos[colour & 0x07];
 }
 int BackgroundCode(uint8_t attribute) {
-  return 40 + kAnsiDigit[(attribute >> 4) & 0x07];
+  return 40 + shared::kAnsiColourOfDos[(attribute >> 4) & 0x07];
 }
 bool Blinks(uint8_t attribute) {
   return (attribute & 0x80) != 0;
