@@ -31,6 +31,16 @@ constexpr DropFileTypeName kDropFileTypes[] = {
     {"DOOR32.SYS", kDropDoor32},
 };
 
+// "LOCAL, DOOR.SYS, DORINFO.DEF and DOOR32.SYS": the types of the table, as the message lists them.
+std::string ListOfDropFileTypes() {
+  std::string list;
+  for (size_t i = 0; i < std::size(kDropFileTypes); ++i) {
+    if (i > 0) list += i + 1 == std::size(kDropFileTypes) ? " and " : ", ";
+    list += kDropFileTypes[i].name;
+  }
+  return list;
+}
+
 // The rate line is only checked: the session's rate comes from the drop file.
 constexpr std::string_view kValidRates[] = {"0",     "2400",  "4800",  "9600",
                                             "19200", "38400", "57600", "115200"};
@@ -90,7 +100,7 @@ void ReadDoorConfig() {
   const auto* type = std::ranges::find(kDropFileTypes, type_text, &DropFileTypeName::name);
   if (type == std::end(kDropFileTypes)) {
     ConfigError("The Drop file type you specified, \"" + lines[2] + "\", is not valid!",
-                "Valid types are: LOCAL, DOOR.SYS, DORINFO.DEF and DOOR32.SYS.", ConfigLine(3));
+                "Valid types are: " + ListOfDropFileTypes() + ".", ConfigLine(3));
   }
   Session.DropFileType = type->type;
 

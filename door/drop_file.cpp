@@ -18,6 +18,7 @@
 #include "platform/dos_file.h"
 #include "platform/line_input.h"
 #include "platform/text_reader.h"
+#include "shared/short_string.h"
 #include "shared/text_to_number.h"
 
 namespace door {
@@ -25,9 +26,6 @@ namespace door {
 namespace {
 
 using shared::TextToNumberOrZero;
-
-// The capacity of the session's texts.
-constexpr size_t kTextCapacity = 255;
 
 uint16_t Low16(int32_t value) {
   return static_cast<uint16_t>(value & 0xFFFF);
@@ -241,7 +239,9 @@ void ReadDropFile() {
   if (Session.LineOption && Session.DropFileType != kDropLocal) Session.LocalMode = false;
   Session.PortNumber = static_cast<int16_t>(Session.PortNumber - 1);
   // Joined from two parts, the name may run past its field.
-  if (Session.UserName.size() > kTextCapacity) Session.UserName.resize(kTextCapacity);
+  if (Session.UserName.size() > shared::kTextCapacity) {
+    Session.UserName.resize(shared::kTextCapacity);
+  }
   Session.UserFirstName = UpperText(Session.UserFirstName);
   Session.UserLastName = UpperText(Session.UserLastName);
   if (Session.NodeNumber == 0) Session.NodeNumber = 1;

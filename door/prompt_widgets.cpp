@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/control_codes.h"
 #include "shared/case_text.h"
+#include "shared/short_string.h"
 
 namespace door {
 
@@ -17,8 +18,6 @@ namespace {
 using platform::kBackspace;
 using platform::kCarriageReturn;
 using platform::kLineFeed;
-constexpr size_t kTextCapacity = 255;
-
 constexpr std::string_view kBuiltInPausePrompt = "|09>> |15Paused Hit a Key |09<<";
 // One backspace more than the built-in prompt shows.
 constexpr int kBuiltInPauseErase = 23;
@@ -77,7 +76,7 @@ bool AskYesNo(std::string_view question, std::string_view yes_label, std::string
   std::string opening = "|09";
   opening.append(question);
   opening.append(yes_label);
-  if (opening.size() > kTextCapacity) opening.resize(kTextCapacity);
+  if (opening.size() > shared::kTextCapacity) opening.resize(shared::kTextCapacity);
   PipeWrite(opening);
 
   bool result = true;

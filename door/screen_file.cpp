@@ -14,12 +14,12 @@
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/text_reader.h"
+#include "shared/short_string.h"
 
 namespace door {
 
 namespace {
 
-constexpr size_t kTextCapacity = 255;
 constexpr int kPageLines = 23;
 // The most the file is read in at once.
 constexpr size_t kReadBytes = 65536;
@@ -76,7 +76,7 @@ void ReportMissing(std::string_view name) {
   std::string line = "|12File: |11";
   line.append(MissingFileName(name));
   line.append(" |12Missing! Please tell the SysOp.");
-  if (line.size() > kTextCapacity) line.resize(kTextCapacity);
+  if (line.size() > shared::kTextCapacity) line.resize(shared::kTextCapacity);
   PipeWriteLn(line);
 }
 

@@ -11,6 +11,9 @@
 
 namespace shared {
 
+// The most characters a text of the suite holds in memory, as a length byte counts them.
+inline constexpr size_t kTextCapacity = 255;
+
 template <size_t N>
 struct ShortString {
   static_assert(N >= 1 && N <= 255);
