@@ -10,6 +10,7 @@
 #include "door/key_input.h"
 #include "door/monitor/node_monitor.h"
 #include "door/output_writer.h"
+#include "door/paging.h"
 #include "door/port.h"
 #include "door/prompt_widgets.h"
 #include "door/session_port.h"
@@ -47,7 +48,7 @@ bool port_opened = false;
 void DoorLoadInit() {
   // The parts of the runtime that the writer and the key input reach through hooks, so that
   // neither depends on what is built on it.
-  SetAutoPausePrompt(PausePrompt);
+  SetAutoPause(kPauseLine, PausePrompt);
   SetKeyInputParts({.draw_status_line = DrawStatusLine, .sysop_chat = SysopChat});
   // A run-time error's file operation is told where the door's other troubles are.
   platform::SetFileFailureReporter(ReportFileFailureToSysop);

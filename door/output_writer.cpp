@@ -18,6 +18,8 @@ namespace door {
 
 namespace {
 
+// The automatic pause as SetAutoPause installed it.
+int16_t auto_pause_line = 0;
 void (*auto_pause_prompt)() = nullptr;
 
 // The emulation of the sysop's screen, fed with what an ANSI caller is sent.
@@ -27,7 +29,6 @@ constexpr std::string_view kCallerLineEnd = "\r\n";
 // The emulation takes LF before CR: the same place, reached the other way round.
 constexpr std::string_view kEmulatedLineEnd = "\n\r";
 constexpr std::string_view kConsoleLineEnd = "\r\n";
-constexpr int16_t kPauseLine = 24;
 
 constexpr int kFirstForegroundCode = 1;
 constexpr int kLastForegroundCode = 15;
@@ -59,8 +60,9 @@ LocalAnsi& LocalEmulation() {
   return local_ansi;
 }
 
-void SetAutoPausePrompt(void (*pause_prompt)()) {
-  auto_pause_prompt = pause_prompt;
+void SetAutoPause(int16_t line, void (*prompt)()) {
+  auto_pause_line = line;
+  auto_pause_prompt = prompt;
 }
 
 void SendRaw(std::string_view text) {
@@ -93,8 +95,8 @@ void SendLine(std::string_view text) {
   }
   ToLocal(text, kEmulatedLineEnd, kConsoleLineEnd);
   ++Session.LineCount;
-  // Equality on purpose: a count that a cursor move put beyond 24 never pauses.
-  if (Session.LineCount == kPauseLine) {
+  // Equality on purpose: a count that a cursor move put beyond the pause line never pauses.
+  if (Session.LineCount == auto_pause_line) {
     if (Session.AutoPause && auto_pause_prompt != nullptr) auto_pause_prompt();
     Session.LineCount = 1;
   }

@@ -20,9 +20,10 @@ namespace door {
 // initialisation sets it as at load, tests look at its state.
 LocalAnsi& LocalEmulation();
 
-// What SendLine runs every 23 lines while AutoPause is on: the pause prompt, which the load-time
-// initialisation installs (PausePrompt); nullptr for none.
-void SetAutoPausePrompt(void (*pause_prompt)());
+// The automatic pause, which the load-time initialisation installs (door/paging.h): SendLine
+// runs `prompt` when the line count reaches `line` while AutoPause is on, and counts from 1 again;
+// nullptr for no prompt.
+void SetAutoPause(int16_t line, void (*prompt)());
 
 // The text to both sides unchanged: no line end, not counted.
 void SendRaw(std::string_view text);
@@ -31,8 +32,8 @@ void SendRaw(std::string_view text);
 // after the whole text), and the local screen the same cells. For text that goes out as fast as
 // the door makes it: screen files, and the ordinary characters of pipe-coded text.
 void SendRun(std::string_view text);
-// The text and a line end to both sides (the caller gets CR LF); counts one line and pauses every
-// 23 lines when AutoPause is on.
+// The text and a line end to both sides (the caller gets CR LF); counts one line and pauses as
+// SetAutoPause says when AutoPause is on.
 void SendLine(std::string_view text);
 // SendLine of the empty text.
 void NewLine();

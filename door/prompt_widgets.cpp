@@ -17,10 +17,6 @@ namespace {
 
 using platform::kBackspace;
 using platform::kCarriageReturn;
-using platform::kLineFeed;
-constexpr std::string_view kBuiltInPausePrompt = "|09>> |15Paused Hit a Key |09<<";
-// One backspace more than the built-in prompt shows.
-constexpr int kBuiltInPauseErase = 23;
 
 enum class Choice { kNone, kYes, kNo };
 
@@ -148,19 +144,6 @@ void InputField(std::string& answer, uint8_t width, uint8_t fore, uint8_t back, 
   for (int column = CursorColumn(); column < start + field_width; ++column) SendChar(' ');
   SetFore(saved_fore);
   NewLine();
-  SetColors(saved_fore, saved_back);
-}
-
-void PausePrompt() {
-  const uint8_t saved_fore = Session.CurFore;
-  const uint8_t saved_back = Session.CurBack;
-  Session.LineCount = 1;
-  const bool built_in = Session.PausePromptText.empty();
-  PipeWrite(built_in ? kBuiltInPausePrompt : std::string_view(Session.PausePromptText));
-  while (GetKey() == kLineFeed) {
-  }
-  SendBackspaces(built_in ? kBuiltInPauseErase : VisibleLength(Session.PausePromptText));
-  ClearEol();
   SetColors(saved_fore, saved_back);
 }
 

@@ -40,8 +40,4 @@ uint8_t AnswerColour(uint8_t fore);
 // line's end. A masked field shows kMaskCharacter for each character.
 void InputField(std::string& answer, uint8_t width, uint8_t fore, uint8_t back, bool masked);
 
-// The automatic paging's pause: PausePromptText, or the built-in prompt, until a key other than
-// LF; then the prompt is erased and the colours put back. LineCount restarts at 1.
-void PausePrompt();
-
 }  // namespace door

@@ -9,6 +9,7 @@
 #include "door/key_input.h"
 #include "door/key_watch.h"
 #include "door/output_writer.h"
+#include "door/paging.h"
 #include "door/prompt_widgets.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -20,13 +21,8 @@ namespace door {
 
 namespace {
 
-constexpr int kPageLines = 23;
 // The most the file is read in at once.
 constexpr size_t kReadBytes = 65536;
-
-constexpr std::string_view kBuiltInMorePrompt = "|09More? |07[|10Y|07/|03n|07]";
-// One backspace more than the built-in prompt shows.
-constexpr int kBuiltInMoreErase = 12;
 
 // The variants a base name may have, best first, by the caller's display kind. The last one is
 // used without looking; the first one is the one a missing-file message names.
@@ -80,19 +76,6 @@ void ReportMissing(std::string_view name) {
   PipeWriteLn(line);
 }
 
-// The More? prompt after a page; true when the caller answers "n". The prompt is erased on both
-// sides, and the rest of the row on the local screen only.
-bool MorePromptSaysStop() {
-  NewLine();
-  const bool built_in = Session.MorePromptText.empty();
-  PipeWrite(built_in ? kBuiltInMorePrompt : std::string_view(Session.MorePromptText));
-  const char key = GetKey();
-  const int erase = built_in ? kBuiltInMoreErase : VisibleLength(Session.MorePromptText);
-  for (int i = 0; i < erase; ++i) SendRaw("\b");
-  platform::TheScreen().ClearToEndOfLine();
-  return key == 'N' || key == 'n';
-}
-
 // One display of a screen file: the page's line count, the key watch and the colours to put back.
 struct Display {
   Display(bool paging, uint8_t fore, uint8_t back) : paging(paging), fore(fore), back(back) {}
@@ -105,7 +88,7 @@ struct Display {
 
 // The LF that completes a page: the More? prompt's own line end stands in for it.
 bool EndsThePage(char c, const Display& display) {
-  return display.paging && c == '\n' && display.line == kPageLines;
+  return display.paging && c == '\n' && display.line == kMorePageLines;
 }
 
 enum class KeyCheck { kNone, kOtherKey, kStopKey };
@@ -124,7 +107,7 @@ size_t RunLength(std::string_view text, size_t limit, Display& display) {
   const std::string_view run = text.substr(0, limit);
   if (!display.paging) return run.size();
   for (size_t at = run.find('\n'); at != std::string_view::npos; at = run.find('\n', at + 1)) {
-    if (display.line == kPageLines) return at;
+    if (display.line == kMorePageLines) return at;
     ++display.line;
   }
   return run.size();

@@ -10,6 +10,7 @@
 
 #include "door/door_session.h"
 #include "door/output_writer.h"
+#include "door/paging.h"
 #include "door/prompt_widgets.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/program_exit.h"

@@ -246,32 +246,4 @@ TEST_F(InputFieldTest, ReadFieldKeyPassesOnlyTheKeysAFieldTakes) {
   EXPECT_EQ(Sent(), "");
 }
 
-class PausePromptTest : public ScriptedDoorSession {};
-
-TEST_F(PausePromptTest, BuiltInPromptEndsOnCrAndLeavesTheLfWaiting) {
-  StartSession(Line::kRemote, true);
-  Session.CurFore = 3;
-  Session.CurBack = 2;
-  Session.LineCount = 24;
-  CallerTypes("\r\n");
-  door::PausePrompt();
-  EXPECT_EQ(port.BytesLeft(), 1u);
-  EXPECT_EQ(Session.LineCount, 1);
-  EXPECT_EQ(Sent(), "\x1b[1;34m>> \x1b[1;37mPaused Hit a Key \x1b[1;34m<<" + Backspaces(23) +
-                        "\x1b[K" + "\x1b[0;36;42m\x1b[42m");
-  EXPECT_EQ(Row(1), "");
-  EXPECT_EQ(Session.CurFore, 3);
-  EXPECT_EQ(Session.CurBack, 2);
-}
-
-TEST_F(PausePromptTest, OwnPromptIsErasedByItsVisibleLengthAndLfDoesNotEndIt) {
-  StartSession(Line::kRemote, false);
-  Session.PausePromptText = "|14Wait|07..";
-  CallerTypes("\n\nx");
-  door::PausePrompt();
-  EXPECT_EQ(port.BytesLeft(), 0u);
-  EXPECT_EQ(Sent(), "Wait.." + Backspaces(6));
-  EXPECT_EQ(Row(1), "");
-}
-
 }  // namespace

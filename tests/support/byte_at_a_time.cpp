@@ -6,6 +6,7 @@
 #include "door/door_session.h"
 #include "door/key_input.h"
 #include "door/output_writer.h"
+#include "door/paging.h"
 #include "door/prompt_widgets.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -16,23 +17,16 @@ namespace test_support {
 
 namespace {
 
-constexpr int kPageLines = 23;
-constexpr std::string_view kBuiltInMorePrompt = "|09More? |07[|10Y|07/|03n|07]";
-constexpr int kBuiltInMoreErase = 12;
-
 void SendByte(char c) {
   door::SendRaw(std::string_view(&c, 1));
 }
 
 bool MorePromptSaysStop() {
   door::NewLine();
-  const bool built_in = door::Session.MorePromptText.empty();
-  PipeWriteByteAtATime(built_in ? kBuiltInMorePrompt
-                                : std::string_view(door::Session.MorePromptText));
+  const door::PagingPrompt prompt = door::MorePrompt();
+  PipeWriteByteAtATime(prompt.text);
   const char key = door::GetKey();
-  const int erase =
-      built_in ? kBuiltInMoreErase : door::VisibleLength(door::Session.MorePromptText);
-  for (int i = 0; i < erase; ++i) SendByte('\b');
+  for (int i = 0; i < prompt.erase; ++i) SendByte('\b');
   platform::TheScreen().ClearToEndOfLine();
   return key == 'N' || key == 'n';
 }
@@ -86,7 +80,7 @@ void ShowFileByteAtATime(std::string_view file_name, bool paging) {
     while (!stop && !reader.AtEnd()) {
       char c = reader.ReadChar();
       if (c == '\n') ++line;
-      if (line == kPageLines + 1 && paging) {
+      if (line == door::kMorePageLines + 1 && paging) {
         line = 1;
         stop = MorePromptSaysStop();
         door::SetColors(saved_fore, saved_back);
