@@ -37,7 +37,6 @@ constexpr int kSessionAgeSeconds = 5 * 60 + 55;
 // session marked as started then is older than it is.
 class CountingClock : public platform::Clock {
  public:
-  platform::TimeOfDay Now() override { return system_.Now(); }
   uint64_t MonotonicMs() override { return system_.MonotonicMs() - set_back_ms; }
   void Delay(uint32_t milliseconds) override { system_.Delay(milliseconds); }
   void WaitForInput(std::span<platform::InputSource* const> sources, uint64_t deadline) override {

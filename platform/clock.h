@@ -1,17 +1,13 @@
-// Time behind an interface: the time of day, delays, and the one wait that every idle program
-// sleeps in. Tests use a fake that jumps to the deadline instead of sleeping.
+// Time behind an interface: a clock that never goes back, delays, and the one wait that every idle
+// program sleeps in. Every span the programs measure (minutes used, idle time, waits) is on the
+// monotonic clock, so a time of day set back or forward, or midnight, changes none of them. Tests
+// use a fake that jumps to the deadline instead of sleeping.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 namespace platform {
-
-struct TimeOfDay {
-  uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
-  // Seconds since midnight, hundredths dropped.
-  int32_t SecondsOfDay() const { return hour * 3600 + minute * 60 + second; }
-};
 
 // A deadline that never comes: the wait ends only on input.
 inline constexpr uint64_t kNoDeadline = UINT64_MAX;
@@ -31,7 +27,6 @@ class InputSource {
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual TimeOfDay Now() = 0;
   // Milliseconds on a clock that never goes back; deadlines are given on it.
   virtual uint64_t MonotonicMs() = 0;
   virtual void Delay(uint32_t milliseconds) = 0;

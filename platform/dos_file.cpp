@@ -256,11 +256,6 @@ int DosFile::Seek(uint64_t offset) {
   return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? Failed("seek") : kNoError;
 }
 
-int DosFile::SeekToEnd() {
-  if (fd_ < 0) return kFileNotOpen;
-  return ::lseek(fd_, 0, SEEK_END) < 0 ? Failed("seek") : kNoError;
-}
-
 int DosFile::Size(uint64_t* size) {
   *size = 0;
   if (fd_ < 0) return kFileNotOpen;

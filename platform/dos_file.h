@@ -86,7 +86,6 @@ class DosFile {
   // Writes all `size` bytes, or fails (a disk that fills up is error 101).
   [[nodiscard]] int Write(const void* buffer, size_t size);
   [[nodiscard]] int Seek(uint64_t offset);
-  [[nodiscard]] int SeekToEnd();
   [[nodiscard]] int Size(uint64_t* size);
   [[nodiscard]] int Truncate(uint64_t size);
   // Forces the data to the disk, so that a rename after it cannot expose a file without content.

@@ -23,17 +23,6 @@ uint64_t MonotonicNowMs() {
 
 class RealClock : public Clock {
  public:
-  TimeOfDay Now() override {
-    timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local;
-    ::localtime_r(&now.tv_sec, &local);
-    return TimeOfDay{static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
-                     // A leap second reads as the last second of its minute.
-                     static_cast<uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
-                     static_cast<uint16_t>(now.tv_nsec / 10000000)};
-  }
-
   uint64_t MonotonicMs() override { return MonotonicNowMs(); }
 
   void Delay(uint32_t milliseconds) override {

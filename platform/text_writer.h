@@ -24,16 +24,6 @@ class TextWriter {
 
   // Buffered writes; the result is the I/O result of any flush they caused.
   [[nodiscard]] int Write(std::string_view text);
-  [[nodiscard]] int WriteChar(
-      char c) {  // inline: a file written by characters pays no call per character
-    if (!file_.IsOpen()) return kFileNotOpenForOutput;
-    // The count is tested from the register: the character's store may alias used_, and reading
-    // used_ back right after it would stall every call.
-    size_t used = used_ + 1;
-    buffer_[used - 1] = c;
-    used_ = used;
-    return used == kBufferSize ? Flush() : kNoError;
-  }
   [[nodiscard]] int WriteLine(std::string_view text);  // the text and CR LF
 
   // Writes out the buffer and forces the file to the disk, for a file that is to replace another

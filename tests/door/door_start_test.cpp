@@ -75,7 +75,6 @@ TEST_F(DoorStartTest, LocalSessionStartsWithoutAnyPortCallAndHandsTheExitChainOn
   console.GetScreen().MoveCursor(1, 20);
   console.GetScreen().Write("left on the screen");
   console.GetScreen().SetCursorShape(platform::CursorShape::kHidden);
-  clock.SetTimeOfDay({9, 15, 40, 0});
   earlier_handler_ran = false;
   platform::ExitProc = EarlierHandler;
 

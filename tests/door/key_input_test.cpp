@@ -240,49 +240,6 @@ TEST_F(KeyInputTest, AKeyBeforeTheLimitStartsTheNextWaitAfresh) {
   EXPECT_LT(clock.MonotonicMs(), 899000u);
 }
 
-TEST_F(KeyInputTest, TheIdleClockCountsOnAcrossMidnight) {
-  StartSession(Line::kRemote, true);
-  clock.SetTimeOfDay({23, 58, 0, 0});
-  SysopTypesAt(clock.MonotonicMs() + 400000, "late");
-  EXPECT_EQ(ExitCodeOf([] { GetKey(); }), 0);
-  EXPECT_EQ(clock.Now().SecondsOfDay(), 3 * 60);
-}
-
-TEST_F(KeyInputTest, IdleSecondsAcrossMidnight) {
-  StartSession(Line::kLocal, true);
-  clock.SetTimeOfDay({23, 59, 50, 0});
-  door::MarkActivity();
-  clock.Advance(20000);
-  EXPECT_EQ(door::IdleSeconds(), 20);
-}
-
-TEST_F(KeyInputTest, StepsOfTheTimeOfDayNeitherEndNorStretchTheIdleLimit) {
-  struct Case {
-    const char* what;
-    platform::TimeOfDay step;
-  };
-  const Case cases[] = {
-      {"daylight saving time ends", {11, 0, 30, 0}},
-      {"the clock is set back a second", {11, 59, 59, 0}},
-      {"the clock is set forward an hour", {13, 0, 30, 0}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    StartSession(Line::kRemote, true);
-    ShowStatusLine(60);
-    clock.SetTimeOfDay({12, 0, 0, 0});
-    const uint64_t start = clock.MonotonicMs();
-    clock.Advance(30000);
-    clock.SetTimeOfDay(c.step);
-    SysopTypesAt(start + 200000, "k");
-    EXPECT_EQ(GetKey(), 'k');  // neither the idle limit nor the time limit ended the wait
-    EXPECT_EQ(ExitCodeOf([] { GetKey(); }), 0);
-    EXPECT_EQ(clock.MonotonicMs() - (start + 200000), 300000u);  // the idle limit, on time
-    EXPECT_TRUE(RowsShow("No activity in 5 minutes - quitting!"));
-    console.GetKeyboard().DiscardWaiting();
-  }
-}
-
 TEST_F(KeyInputTest, TheEndOfTheKeysEndsALocalSessionButNotARemoteOne) {
   StartSession(Line::kLocal, true);
   SysopTypes("a");

@@ -187,32 +187,6 @@ TEST_F(StatusLineTest, ClearingTheScreenLeavesTheLine) {
   EXPECT_EQ(console.RowText(25), line);
 }
 
-TEST_F(StatusLineTest, MinutesAcrossMidnight) {
-  clock.SetTimeOfDay({23, 50, 0, 0});
-  StartNow();
-  Session.MinutesAllowed = 30;
-  clock.Advance(20 * 60 * 1000);
-  ASSERT_EQ(clock.Now().hour, 0);
-
-  EXPECT_EQ(door::MinutesUsed(), 20);
-  EXPECT_EQ(door::MinutesLeft(), 10);
-}
-
-TEST_F(StatusLineTest, StepsOfTheTimeOfDayChangeNoMinute) {
-  // Daylight saving time ending, or a clock set back or forward by an hour or by a second.
-  for (platform::TimeOfDay step :
-       {platform::TimeOfDay{11, 0, 0, 0}, platform::TimeOfDay{13, 0, 0, 0},
-        platform::TimeOfDay{11, 59, 59, 0}}) {
-    clock.SetTimeOfDay({12, 0, 0, 0});
-    StartNow();
-    Session.MinutesAllowed = 30;
-    clock.Advance(5 * 60 * 1000);
-    clock.SetTimeOfDay(step);
-    EXPECT_EQ(door::MinutesUsed(), 5) << step.hour << ":" << step.minute << ":" << step.second;
-    EXPECT_EQ(Draw(), -1);
-  }
-}
-
 TEST_F(StatusLineTest, AMinuteCountsOnceItIsComplete) {
   clock.Advance(59 * 1000);
   EXPECT_EQ(door::MinutesUsed(), 0);

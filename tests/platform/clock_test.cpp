@@ -17,31 +17,6 @@ using test_support::FakeClock;
 using test_support::ScopedClock;
 using test_support::ScriptedKeyInput;
 
-TEST(FakeClockTest, TimeOfDayRunsWithTheClockAndTurnsOverAtMidnight) {
-  FakeClock clock;
-  clock.SetTimeOfDay({23, 59, 59, 50});
-  EXPECT_EQ(clock.Now().SecondsOfDay(), 86399);
-  clock.Advance(490);
-  EXPECT_EQ(clock.Now().hundredths, 99);
-  clock.Delay(10);
-  TimeOfDay after = clock.Now();
-  EXPECT_EQ(after.hour, 0);
-  EXPECT_EQ(after.minute, 0);
-  EXPECT_EQ(after.second, 0);
-  EXPECT_EQ(after.hundredths, 0);
-  clock.Advance(61'000);
-  EXPECT_EQ(clock.Now().SecondsOfDay(), 61);
-  EXPECT_EQ(clock.Delays(), std::vector<uint32_t>{10});
-}
-
-TEST(FakeClockTest, SettingTheTimeOfDayLeavesTheMonotonicClock) {
-  FakeClock clock;
-  clock.Advance(1234);
-  clock.SetTimeOfDay({8, 30, 0, 0});
-  EXPECT_EQ(clock.MonotonicMs(), 1234u);
-  EXPECT_EQ(clock.Now().SecondsOfDay(), 8 * 3600 + 30 * 60);
-}
-
 TEST(FakeClockTest, WaitsJumpToTheDeadlineOrTheNextScheduledInput) {
   FakeClock clock;
   ScopedClock use_clock(clock);

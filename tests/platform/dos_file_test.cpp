@@ -174,7 +174,7 @@ TEST(DosFileTest, ReadWriteSeekSizeAndTruncate) {
   ASSERT_EQ(file.Truncate(8), kNoError);
   ASSERT_EQ(file.Seek(0), kNoError);
   EXPECT_EQ(ReadAll(file), "0123ab67");
-  ASSERT_EQ(file.SeekToEnd(), kNoError);
+  ASSERT_EQ(file.Seek(8), kNoError);
   ASSERT_EQ(file.Write("!", 1), kNoError);
   file.Close();
   EXPECT_EQ(dir.Read("data.bin"), "0123ab67!");

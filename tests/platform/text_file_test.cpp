@@ -148,7 +148,7 @@ TEST(TextWriterTest, LargeAndSmallWritesKeepTheirOrder) {
   for (std::string_view text : {std::string_view(large), std::string_view("ab"),
                                 std::string_view(exact), std::string_view(large)}) {
     ASSERT_EQ(writer.Write(text), kNoError);
-    ASSERT_EQ(writer.WriteChar('.'), kNoError);
+    ASSERT_EQ(writer.Write("."), kNoError);
     expected.append(text).push_back('.');
   }
   ASSERT_EQ(writer.Close(), kNoError);
@@ -171,7 +171,7 @@ TEST(TextWriterTest, WritesTextAsGivenAndLinesWithCrLf) {
   TextWriter writer;
   ASSERT_EQ(writer.Create(dir.File("OUT.TXT")), kNoError);
   EXPECT_EQ(writer.Write("a\nb"), kNoError);
-  EXPECT_EQ(writer.WriteChar('\x1A'), kNoError);
+  EXPECT_EQ(writer.Write("\x1A"), kNoError);
   EXPECT_EQ(writer.WriteLine("line"), kNoError);
   EXPECT_EQ(writer.WriteLine(""), kNoError);
   EXPECT_EQ(dir.Read("out.txt"), "") << "buffered until closed";
@@ -187,7 +187,7 @@ TEST(TextWriterTest, LongOutputPassesThroughTheBufferWhole) {
   ASSERT_EQ(writer.Create(dir.File("big.txt")), kNoError);
   for (int i = 0; i < 100000; ++i) {
     char c = static_cast<char>('a' + i % 26);
-    ASSERT_EQ(writer.WriteChar(c), kNoError);
+    ASSERT_EQ(writer.Write(std::string_view(&c, 1)), kNoError);
     ASSERT_EQ(writer.Write("--"), kNoError);
     expected += c;
     expected += "--";
@@ -202,7 +202,7 @@ TEST(TextWriterTest, LongOutputPassesThroughTheBufferWhole) {
 TEST(TextWriterTest, ErrorsOfAWriterThatIsNotOpenOrCannotWrite) {
   TextWriter writer;
   EXPECT_EQ(writer.Write("x"), kFileNotOpenForOutput);
-  EXPECT_EQ(writer.WriteChar('x'), kFileNotOpenForOutput);
+  EXPECT_EQ(writer.WriteLine("x"), kFileNotOpenForOutput);
   EXPECT_EQ(writer.Close(), kFileNotOpen);
   // A full disk shows when the buffer is written out.
   ASSERT_EQ(writer.Create("/dev/full"), kNoError);

@@ -20,11 +20,9 @@ class ScheduledSource {
 
 class FakeClock : public platform::Clock {
  public:
-  // The time of day starts at noon; the monotonic clock at 0.
+  // The monotonic clock starts at 0.
   FakeClock() = default;
 
-  // Time of day from the monotonic time on; it turns over at midnight.
-  platform::TimeOfDay Now() override;
   uint64_t MonotonicMs() override { return now_ms_; }
   // Moves the time on; each delay is recorded.
   void Delay(uint32_t milliseconds) override;
@@ -34,8 +32,6 @@ class FakeClock : public platform::Clock {
   void WaitForInput(std::span<platform::InputSource* const> sources, uint64_t deadline_ms) override;
 
   void Advance(uint64_t milliseconds) { now_ms_ += milliseconds; }
-  // The time of day from now on (the monotonic clock goes on unchanged).
-  void SetTimeOfDay(platform::TimeOfDay time);
 
   const std::vector<uint32_t>& Delays() const { return delays_; }
   // How many waits did not find input at once (and moved the time on).
@@ -43,8 +39,6 @@ class FakeClock : public platform::Clock {
 
  private:
   uint64_t now_ms_ = 0;
-  uint64_t day_ms_at_base_ = 12 * 3600 * 1000;  // time of day at monotonic time base_ms_
-  uint64_t base_ms_ = 0;
   std::vector<uint32_t> delays_;
   int sleeps_ = 0;
 };
