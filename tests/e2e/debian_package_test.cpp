@@ -81,8 +81,9 @@ TEST(DebianPackageBuildTest, BuildsLintianCleanWithTheSuitesFilesAndTheDoorRunsF
   test_support::ScratchDirectory output(SUITE_BUILD_DIR);
   // timeout(1) ends the whole build, compilers and all, should it hang.
   const e2e::ProgramResult build =
-      RunTool("timeout", {"--kill-after=10", "540",
-                          std::string(SUITE_SOURCE_DIR) + "/packaging/build_deb.sh", output.Path()},
+      RunTool("timeout",
+              {"--kill-after=10", "540", std::string(SUITE_SOURCE_DIR) + "/packaging/build_deb.sh",
+               output.Path()},
               600s);
   ASSERT_EQ(build.exit_code, 0) << build.failure << build.output << build.error;
 
@@ -97,8 +98,8 @@ TEST(DebianPackageBuildTest, BuildsLintianCleanWithTheSuitesFilesAndTheDoorRunsF
   EXPECT_EQ(TagsOf(lintian.output), kUnderstoodTags) << lintian.output;
 
   EXPECT_EQ(RunTool("dpkg-deb", {"--field", deb, "Package", "Version", "Architecture"}).output,
-            "Package: " + std::string(kPackage) + "\nVersion: " SUITE_VERSION "\nArchitecture: " +
-                architecture);
+            "Package: " + std::string(kPackage) +
+                "\nVersion: " SUITE_VERSION "\nArchitecture: " + architecture);
 
   const std::string root = output.File("unpacked");
   const e2e::ProgramResult unpack = RunTool("dpkg-deb", {"--extract", deb, root});

@@ -19,10 +19,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kPrograms[] = {"kromat", "plovaedit", "stringsdat", "tarselapp"};
 
 constexpr std::string_view kDemoFiles[] = {
-    "door/STRINGS.DAT", "door/app.cfg",    "door/apply.ans",  "door/apply.asc",
-    "door/intro.ans",   "door/intro.asc",  "door/main.ans",   "door/main.asc",
-    "door/menu.ans",    "door/menu.asc",   "door/strings.txt", "plova/PLOVA1.DAT",
-    "plova/PLOVA2.DAT",
+    "door/STRINGS.DAT", "door/app.cfg",     "door/apply.ans",   "door/apply.asc", "door/intro.ans",
+    "door/intro.asc",   "door/main.ans",    "door/main.asc",    "door/menu.ans",  "door/menu.asc",
+    "door/strings.txt", "plova/PLOVA1.DAT", "plova/PLOVA2.DAT",
 };
 
 // A manual page, and whether it tells where the demo files are.
@@ -93,7 +92,8 @@ std::string DataDirectoryFaults(const std::string& page, const SuitePage& suite_
 
 std::vector<std::string> SuiteFiles(const std::string& prefix, const std::string& page_suffix) {
   std::vector<std::string> files;
-  for (std::string_view program : kPrograms) files.push_back(prefix + "/bin/" + std::string(program));
+  for (std::string_view program : kPrograms)
+    files.push_back(prefix + "/bin/" + std::string(program));
   for (const SuitePage& page : kPages) {
     files.push_back(PagePath(prefix, page.program, page_suffix));
   }
