@@ -1,10 +1,10 @@
 # The README's commands. CMake does the real work; see CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: all test install run bench fuzz cross-test format format-check clean
+.PHONY: all test install deb run bench fuzz cross-test format format-check clean
 
 all:
-	cmake --preset release
+	cmake --preset release $(RELEASE_OPTIONS)
 	cmake --build --preset release -j $(JOBS)
 
 test:
@@ -13,12 +13,20 @@ test:
 	ctest --preset asan -j $(JOBS)
 
 # The release build installed under PREFIX: programs in bin/, manual pages in share/man/man1/, the
-# demo door directory and the sample voting files in share/bbs-sysop-suite/. DESTDIR, when given,
-# is put in front of every installed path (for packaging or a staged copy).
+# demo door directory and the sample voting files in share/bbs-sysop-suite/, the BBS pages in
+# share/doc/bbs-sysop-suite/bbs/. DESTDIR, when given, is put in front of every installed path (for
+# packaging or a staged copy). The prefix is given to the release build's configuration (the
+# prerequisite `all` sees RELEASE_OPTIONS too), since the manual pages name the paths under it.
 PREFIX ?= /usr/local
 
+install: RELEASE_OPTIONS = -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install build/release
+
+# The Debian package build/deb/bbs-sysop-suite_<version>_<arch>.deb, built by Debian's tools
+# (debian/) in a copy of the tree under build/deb/work/; see packaging/build_deb.sh.
+deb:
+	JOBS=$(JOBS) packaging/build_deb.sh build/deb
 
 # The demo door in a local session, run in a scratch copy of demo/door. The applications and the
 # log of earlier runs (APPS.TXT, APP.LOG) are kept; everything else is copied afresh, and the

@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -193,17 +192,6 @@ struct Deletion {
   return ::testing::AssertionSuccess();
 }
 
-// The path of `program` in a directory of PATH; empty when it is in none.
-std::string OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream directories(path != nullptr ? path : "");
-  for (std::string directory; std::getline(directories, directory, ':');) {
-    const fs::path candidate = fs::path(directory) / program;
-    if (!directory.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
 TEST(DeletionKillTest, EveryKillLeavesBothFilesAsBeforeOrAsAfterInStep) {
   const int runs = Setting("PLOVA_KILL_RUNS", 20);
   const int vote_count = Setting("PLOVA_KILL_VOTES", 100000);
@@ -263,7 +251,7 @@ TEST(DeletionKillTest, EveryKillLeavesBothFilesAsBeforeOrAsAfterInStep) {
 // topic file replaced, the vote file not yet, and its journal. The booth's directory is then
 // moved, and the next start there finishes the deletion: every vote stays with its topic.
 TEST(DeletionKillTest, KilledAtTheSecondRenameAndMovedTheNextStartFinishesTheDeletion) {
-  const std::string strace = OnPath("strace");
+  const std::string strace = ProgramOnPath("strace");
   if (strace.empty()) GTEST_SKIP() << "strace is not installed";
   Deletion deletion;
   ASSERT_TRUE(DeleteToTheEnd(voting_data::RandomVotingData(40, 10, 2000, 12), &deletion));

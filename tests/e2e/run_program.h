@@ -39,4 +39,7 @@ std::string SuiteProgram(const std::string& name);
 // Why `path` cannot be run ("no program at ...: is it built?"), or empty when it can.
 std::string MissingProgram(const std::string& path);
 
+// The path of `name` in a directory of PATH, as a shell finds it; empty when it is in none.
+std::string ProgramOnPath(const std::string& name);
+
 }  // namespace e2e
