@@ -18,6 +18,10 @@ bool DescriptorLine::Connected() {
   return !OtherSideGone(input_);
 }
 
+bool DescriptorLine::WaitUntilNothingHeld(uint32_t stall_limit_ms) {
+  return WaitForEmptyQueue([this] { return HeldOutput(); }, stall_limit_ms);
+}
+
 void DescriptorLine::Release() {
   if (released_) return;
   released_ = true;

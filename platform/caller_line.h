@@ -33,6 +33,11 @@ class CallerLine {
   // Hangs the caller up where the line has a way to: DTR lowered on a modem line, a socket shut
   // down. False when it has none (a pseudo-terminal, a pipe); nothing is changed then.
   virtual bool HangUp() = 0;
+  // How much of what was written this machine still holds for the line: not yet sent on (a serial
+  // line), not yet read (a pipe), not yet taken by the other side (a socket). A count in the
+  // system's own measure, which tells by its falls that the line moves; nullopt when the line
+  // cannot tell. A pseudo-terminal always answers 0: there only the writes it takes tell.
+  virtual std::optional<int> HeldOutput() = 0;
   // Returns once what was written has left this machine's buffers, or once the amount waiting has
   // not fallen for `stall_limit_ms` (a line that does not move, or a caller who stopped reading).
   virtual void WaitUntilSent(uint32_t stall_limit_ms) = 0;
@@ -55,10 +60,14 @@ class DescriptorLine : public CallerLine {
   bool ReadWaiting(std::string& bytes) override;
   std::optional<size_t> WriteWaiting(std::string_view bytes) override;
   bool Connected() override;
+  // Waits for HeldOutput to fall to 0.
+  void WaitUntilSent(uint32_t stall_limit_ms) override { WaitUntilNothingHeld(stall_limit_ms); }
   // Puts back what the line changed (PutBack), then closes the descriptors it owns; once.
   void Release() final;
 
  protected:
+  // See platform::WaitForEmptyQueue; true when HeldOutput reached 0.
+  bool WaitUntilNothingHeld(uint32_t stall_limit_ms);
   // What Release puts back before it closes anything; nothing by default. A line that puts
   // something back releases itself in its own destructor, while its PutBack is still there.
   virtual void PutBack() {}

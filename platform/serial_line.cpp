@@ -5,8 +5,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/descriptor_io.h"
-
 namespace platform {
 
 namespace {
@@ -70,16 +68,15 @@ class SerialLine final : public DescriptorLine {
     return ::ioctl(input_, TIOCMBIC, &dtr) == 0;
   }
 
+  std::optional<int> HeldOutput() override {
+    int queued = 0;
+    if (::ioctl(output_, TIOCOUTQ, &queued) != 0) return std::nullopt;
+    return queued;
+  }
+
   void WaitUntilSent(uint32_t stall_limit_ms) override {
-    const bool emptied = WaitForEmptyQueue(
-        [this]() -> std::optional<int> {
-          int queued = 0;
-          if (::ioctl(output_, TIOCOUTQ, &queued) != 0) return std::nullopt;
-          return queued;
-        },
-        stall_limit_ms);
     // What is left is in the UART; a line that stopped moving is not waited for.
-    if (emptied) ::tcdrain(output_);
+    if (WaitUntilNothingHeld(stall_limit_ms)) ::tcdrain(output_);
   }
 
  private:

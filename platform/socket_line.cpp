@@ -1,17 +1,24 @@
 #include "platform/socket_line.h"
 
 #include <arpa/inet.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
 #include <linux/sockios.h>
+#include <linux/unix_diag.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 
 #include "platform/descriptor_io.h"
 
@@ -21,9 +28,124 @@ namespace {
 
 constexpr size_t kReadChunk = 4096;
 
+// The first 32 bits of `attribute` in an answer of the socket monitoring interface (netlink's
+// sock_diag) to request `sequence` about the Unix-domain socket with inode `socket`.
+std::optional<uint32_t> UnixSocketAttribute(char* answer, int length, uint32_t sequence,
+                                            uint32_t socket, uint16_t attribute) {
+  std::optional<uint32_t> value;
+  for (auto* header = reinterpret_cast<nlmsghdr*>(answer); NLMSG_OK(header, length);
+       header = NLMSG_NEXT(header, length)) {
+    if (header->nlmsg_seq != sequence || header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+        header->nlmsg_len < NLMSG_LENGTH(sizeof(unix_diag_msg))) {
+      continue;
+    }
+    auto* found = static_cast<unix_diag_msg*>(NLMSG_DATA(header));
+    if (found->udiag_ino != socket) continue;
+    int left = static_cast<int>(header->nlmsg_len - NLMSG_LENGTH(sizeof *found));
+    for (auto* part = reinterpret_cast<rtattr*>(found + 1); RTA_OK(part, left);
+         part = RTA_NEXT(part, left)) {
+      if (part->rta_type != attribute || RTA_PAYLOAD(part) < sizeof(uint32_t)) continue;
+      uint32_t first;
+      std::memcpy(&first, RTA_DATA(part), sizeof first);
+      value = first;
+    }
+  }
+  return value;
+}
+
+// What the system tells of Unix-domain sockets through its socket monitoring interface, each
+// known by its inode: the socket at the other end of one, and how much one has received that its
+// reader has not taken yet, a write read in part by what is left of it.
+class UnixSocketWatch {
+ public:
+  UnixSocketWatch()
+      : netlink_(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG)) {}
+  ~UnixSocketWatch() {
+    if (netlink_ >= 0) ::close(netlink_);
+  }
+  UnixSocketWatch(const UnixSocketWatch&) = delete;
+  UnixSocketWatch& operator=(const UnixSocketWatch&) = delete;
+
+  std::optional<uint32_t> PeerOf(uint32_t socket) {
+    return Ask(socket, UDIAG_SHOW_PEER, UNIX_DIAG_PEER);
+  }
+  std::optional<uint32_t> UnreadBy(uint32_t socket) {
+    return Ask(socket, UDIAG_SHOW_RQLEN, UNIX_DIAG_RQLEN);
+  }
+
+ private:
+  // The system answers while the request is sent, so the answer is read without waiting.
+  std::optional<uint32_t> Ask(uint32_t socket, uint32_t show, uint16_t attribute) {
+    if (netlink_ < 0) return std::nullopt;
+    struct {
+      nlmsghdr header;
+      unix_diag_req request;
+    } message{};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST;
+    message.header.nlmsg_seq = ++sequence_;
+    message.request.sdiag_family = AF_UNIX;
+    message.request.udiag_ino = socket;
+    message.request.udiag_show = show;
+    message.request.udiag_cookie[0] = message.request.udiag_cookie[1] = ~0u;  // any
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(netlink_, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel),
+                 sizeof kernel) != sizeof message) {
+      return std::nullopt;
+    }
+    alignas(nlmsghdr) char answer[1024];
+    std::optional<uint32_t> value;
+    // Everything waiting is read, so that nothing is left over for the next request; only the
+    // system's own answers count.
+    sockaddr_nl sender{};
+    socklen_t sender_length = sizeof sender;
+    for (ssize_t length;
+         (length = ::recvfrom(netlink_, answer, sizeof answer, MSG_DONTWAIT,
+                              reinterpret_cast<sockaddr*>(&sender), &sender_length)) > 0;
+         sender_length = sizeof sender) {
+      if (sender.nl_pid != 0) continue;
+      const std::optional<uint32_t> found =
+          UnixSocketAttribute(answer, static_cast<int>(length), sequence_, socket, attribute);
+      if (found) value = found;
+    }
+    return value;
+  }
+
+  int netlink_;
+  uint32_t sequence_ = 0;
+};
+
+// The Unix-domain stream socket at the other end of a line's, and the watch that asks about it.
+struct WatchedPeer {
+  std::unique_ptr<UnixSocketWatch> watch;
+  uint32_t peer;
+};
+
+// The other end of `fd`, when `fd` is a Unix-domain stream socket and the system tells.
+std::optional<WatchedPeer> WatchUnixPeer(int fd) {
+  int domain = 0, type = 0;
+  socklen_t length = sizeof domain;
+  if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0 || domain != AF_UNIX) {
+    return std::nullopt;
+  }
+  length = sizeof type;
+  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) {
+    return std::nullopt;
+  }
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return std::nullopt;
+  auto watch = std::make_unique<UnixSocketWatch>();
+  const std::optional<uint32_t> peer = watch->PeerOf(static_cast<uint32_t>(status.st_ino));
+  if (!peer) return std::nullopt;
+  return WatchedPeer{std::move(watch), *peer};
+}
+
 class SocketLine final : public DescriptorLine {
  public:
-  SocketLine(int input, int output, bool owned) : DescriptorLine(input, output, owned) {}
+  SocketLine(int input, int output, bool owned)
+      : DescriptorLine(input, output, owned), unix_peer_(WatchUnixPeer(output)) {}
 
   bool IsSocket() const override { return true; }
 
@@ -46,21 +168,27 @@ class SocketLine final : public DescriptorLine {
     return done;
   }
 
-  void WaitUntilSent(uint32_t stall_limit_ms) override {
-    // The send queue holds what the other side has not yet acknowledged (taken, on a local
-    // socket). A connection that was reset, or closed both ways, keeps counting what it can no
-    // longer send.
-    WaitForEmptyQueue(
-        [this]() -> std::optional<int> {
-          pollfd state{output_, 0, 0};
-          if (::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR)))
-            return std::nullopt;
-          int queued = 0;
-          if (::ioctl(output_, SIOCOUTQ, &queued) != 0) return std::nullopt;
-          return queued;
-        },
-        stall_limit_ms);
+  // On a Unix-domain stream socket what the reader at the other end has not taken yet, as the
+  // socket monitoring interface tells it (the send queue counts each write whole until its last
+  // byte is read). Elsewhere the send queue: on TCP what the other side has not acknowledged yet,
+  // which it does as its window lets more in (a slow reader's system opens it again only once its
+  // reader has made room for a good part of it). A connection that was reset, or closed both
+  // ways, keeps counting what it can no longer send.
+  std::optional<int> HeldOutput() override {
+    pollfd state{output_, 0, 0};
+    if (::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR))) return std::nullopt;
+    if (unix_peer_) {
+      const std::optional<uint32_t> unread = unix_peer_->watch->UnreadBy(unix_peer_->peer);
+      if (!unread) return std::nullopt;
+      return static_cast<int>(*unread);
+    }
+    int queued = 0;
+    if (::ioctl(output_, SIOCOUTQ, &queued) != 0) return std::nullopt;
+    return queued;
   }
+
+ private:
+  const std::optional<WatchedPeer> unix_peer_;
 };
 
 // A socket of our own sends what the door has gathered at once: the door already sends in

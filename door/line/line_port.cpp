@@ -63,6 +63,7 @@ bool LinePort::PortOpen() {
   line_ = OpenLine(address_, rate_);
   if (line_ == nullptr) return false;
   input_ended_ = gone_ = dropped_ = false;
+  held_output_.reset();
   cr_nul_ = CrNulFilter();
   if (address_.utf8) {
     to_utf8_.emplace();
@@ -99,7 +100,7 @@ void LinePort::PortDrain() {
   platform::Clock& clock = platform::CurrentClock();
   uint64_t last_progress = clock.MonotonicMs();
   while (Queued() > 0 && Alive()) {
-    if (Transmit(Queued())) {
+    if (Transmit(Queued()) || HeldOutputFell()) {
       last_progress = clock.MonotonicMs();
       continue;
     }
@@ -161,8 +162,9 @@ char LinePort::PortReadChar() {
 bool LinePort::PortCarrier() {
   if (line_ == nullptr || gone_ || dropped_) return false;
   // Once gone, the caller is not written to or waited for any more.
-  if (!line_->Connected()) gone_ = true;
-  if (Queued() > 0 && platform::CurrentClock().MonotonicMs() - last_progress_ms_ >= kStallLimitMs) {
+  if (!line_->Connected()) {
+    gone_ = true;
+  } else if (Queued() > 0 && Stalled()) {
     gone_ = true;
     DropQueued();
   }
@@ -234,12 +236,26 @@ bool LinePort::Transmit(size_t limit) {
   if (*taken == 0) return false;
   outgoing_start_ += *taken;
   last_progress_ms_ = platform::CurrentClock().MonotonicMs();
+  held_output_.reset();  // the write itself counts; the next look starts the count again
   // The sent part is given back once it is the larger part, so the queue never grows by it.
   if (outgoing_start_ > outgoing_.size() / 2) {
     outgoing_.erase(0, outgoing_start_);
     outgoing_start_ = 0;
   }
   return true;
+}
+
+bool LinePort::HeldOutputFell() {
+  const std::optional<int> held = line_->HeldOutput();
+  const bool fell = held && held_output_ && *held < *held_output_;
+  held_output_ = held;
+  return fell;
+}
+
+bool LinePort::Stalled() {
+  const uint64_t now = platform::CurrentClock().MonotonicMs();
+  if (HeldOutputFell()) last_progress_ms_ = now;
+  return now - last_progress_ms_ >= kStallLimitMs;
 }
 
 void LinePort::DropQueued() {

@@ -11,7 +11,12 @@
 // Nothing here waits for a line that does not take its output: what it cannot take stays queued,
 // in order, and the door's waits sleep until it has room. Once more than kQueueLimit is queued,
 // PortSend hands over to the door's transmit wait (Port::SetTransmitWait). A line that has taken
-// no byte of its waiting output for kStallLimitMs has lost its carrier.
+// no byte of its waiting output for kStallLimitMs has lost its carrier. Output counts as taken
+// when a write hands it to the line, and when the system lets go of some of what it holds of the
+// earlier writes (platform::CallerLine::HeldOutput falls): a line's room grows in steps (a pipe's
+// by pages), far apart for a slow reader, while what it holds falls as the reader takes bytes.
+// A TCP caller's system tells of its reader only when it opens its window again, which for a
+// reader of a few hundred bytes a second may come later than kStallLimitMs.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +42,7 @@ class LinePort : public Port {
   static constexpr size_t kQueueLimit = 4 * kTransmitBufferSize;
   // A line that takes none of its waiting output for this long counts as without carrier.
   static constexpr uint64_t kStallLimitMs = 30000;
-  // PortDrain gives up on a line whose output has not moved for this long.
+  // PortDrain gives up on a line that takes none of its output for this long.
   static constexpr uint32_t kDrainStallMs = 3000;
 
   // The line at `address`, opened by PortOpen. `rate` is the session's rate: a serial device is
@@ -84,6 +89,10 @@ class LinePort : public Port {
   void Queue(std::string_view bytes);
   // Hands the line what it takes now of the first `limit` queued bytes; false when it took none.
   bool Transmit(size_t limit);
+  // The system holds less of the door's output than at the last look since the last write.
+  bool HeldOutputFell();
+  // The line has taken no byte of its waiting output for kStallLimitMs.
+  bool Stalled();
   // Everything queued goes without a line (never opened, gone or closed), as a driver without a
   // port would drop it.
   void DropQueued();
@@ -101,7 +110,8 @@ class LinePort : public Port {
   size_t read_position_ = 0;
   std::string outgoing_;  // the transmit queue, sent from outgoing_start_ on
   size_t outgoing_start_ = 0;
-  uint64_t last_progress_ms_ = 0;  // when the line last took output, or the queue last filled
+  uint64_t last_progress_ms_ = 0;   // when the line last took output, or the queue last filled
+  std::optional<int> held_output_;  // what the system held at the last look since a write
   bool in_transmit_wait_ = false;
   bool input_ended_ = false;  // a read found the end: nothing more will come
   bool gone_ = false;         // the caller has gone: closed, hung up, carrier lost or failed

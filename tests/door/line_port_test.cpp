@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "door/line/port_address.h"
 #include "platform/handed_line.h"
 #include "tests/door/caller_ends.h"
+#include "tests/support/fake_clock.h"
 
 namespace door_test {
 namespace {
@@ -588,36 +590,37 @@ TEST(LinePortDeviceTest, DroppingDtrOnALineWithoutModemControlIsHarmless) {
 
 // A line of each kind that the caller's bytes may come on without a socket's telnet, or with
 // telnet asked for by ",telnet".
-enum class LineKind { kRawSocket, kStdioPipes, kStdioTerminal, kDevice, kTerminalDescriptor };
-
-struct Traffic {
-  std::string door_got, caller_got;
+enum class LineKind {
+  kRawSocket,
+  kRawTcpConnection,
+  kStdioPipes,
+  kStdioTerminal,
+  kDevice,
+  kTerminalDescriptor
 };
 
-// The caller sends `reads` one after the other, each only once the door has taken what the one
-// before it gave (`expected` of each read, so a CR and its NUL come in two reads); then the door
-// sends `door_sends`. Nothing is checked while standard I/O is swapped: the results come back.
-Traffic Exchange(LineKind kind, const std::string& suffix,
-                 const std::vector<std::pair<std::string, std::string>>& reads,
-                 const std::string& door_sends, size_t caller_count) {
-  Traffic traffic;
-  auto run = [&](LinePort& port, int caller_in, int caller_out) {
-    if (!port.PortOpen()) return;
-    for (const auto& [sent, expected] : reads) {
-      WriteTo(caller_out, sent);
-      traffic.door_got += DoorReceives(port, expected.size());
-    }
-    port.PortSend(door_sends);
-    port.PortFlush();
-    traffic.caller_got = ReadFor(caller_in, caller_count);
-    traffic.caller_got += ReadWithin(caller_in, 50ms);
-    port.PortClose();
-  };
+// The descriptors of a line: the caller's ends and the door's end for its output.
+struct LineEnds {
+  int caller_in, caller_out, door_out;
+};
+
+// Runs `run` with the door's port on a line of `kind` (its address with `suffix`). Nothing may be
+// checked inside `run` while standard I/O is swapped: results go out through its captures.
+void OnLine(LineKind kind, const std::string& suffix,
+            const std::function<void(LinePort&, const LineEnds&)>& run) {
   switch (kind) {
     case LineKind::kRawSocket: {
       SocketPair pair;
       LinePort port = PortOn(pair.door.get(), ",raw" + suffix);
-      run(port, pair.caller.get(), pair.caller.get());
+      run(port, {pair.caller.get(), pair.caller.get(), pair.door.get()});
+      break;
+    }
+    case LineKind::kRawTcpConnection: {
+      LoopbackListener bbs;
+      OwnedFd caller = ConnectLoopback(bbs.port);
+      OwnedFd door = bbs.Accept();
+      LinePort port = PortOn(door.get(), ",raw" + suffix);
+      run(port, {caller.get(), caller.get(), door.get()});
       break;
     }
     case LineKind::kStdioPipes: {
@@ -627,7 +630,7 @@ Traffic Exchange(LineKind kind, const std::string& suffix,
           door_out(from_door[1]);
       StandardIoSwap swap(door_in.get(), door_out.get());
       LinePort port = PortAt("stdio" + suffix);
-      run(port, caller_in.get(), caller_out.get());
+      run(port, {caller_in.get(), caller_out.get(), 1});
       break;
     }
     case LineKind::kStdioTerminal: {
@@ -635,23 +638,48 @@ Traffic Exchange(LineKind kind, const std::string& suffix,
       OwnedFd slave(::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
       StandardIoSwap swap(slave.get(), slave.get());
       LinePort port = PortAt("stdio" + suffix);
-      run(port, pty.master.get(), pty.master.get());
+      run(port, {pty.master.get(), pty.master.get(), 1});
       break;
     }
     case LineKind::kDevice: {
       PseudoTerminal pty;
       LinePort port = PortAt(pty.slave_path + suffix);
-      run(port, pty.master.get(), pty.master.get());
+      run(port, {pty.master.get(), pty.master.get(), -1});
       break;
     }
     case LineKind::kTerminalDescriptor: {
       PseudoTerminal pty;
       OwnedFd slave(::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
       LinePort port = PortOn(slave.get(), suffix);
-      run(port, pty.master.get(), pty.master.get());
+      run(port, {pty.master.get(), pty.master.get(), slave.get()});
       break;
     }
   }
+}
+
+struct Traffic {
+  std::string door_got, caller_got;
+};
+
+// The caller sends `reads` one after the other, each only once the door has taken what the one
+// before it gave (`expected` of each read, so a CR and its NUL come in two reads); then the door
+// sends `door_sends`.
+Traffic Exchange(LineKind kind, const std::string& suffix,
+                 const std::vector<std::pair<std::string, std::string>>& reads,
+                 const std::string& door_sends, size_t caller_count) {
+  Traffic traffic;
+  OnLine(kind, suffix, [&](LinePort& port, const LineEnds& ends) {
+    if (!port.PortOpen()) return;
+    for (const auto& [sent, expected] : reads) {
+      WriteTo(ends.caller_out, sent);
+      traffic.door_got += DoorReceives(port, expected.size());
+    }
+    port.PortSend(door_sends);
+    port.PortFlush();
+    traffic.caller_got = ReadFor(ends.caller_in, caller_count);
+    traffic.caller_got += ReadWithin(ends.caller_in, 50ms);
+    port.PortClose();
+  });
   return traffic;
 }
 
@@ -697,6 +725,175 @@ TEST(LinePortLinesTest, WithTelnetEveryLineTakesTheCommandsOutAsASocketDoes) {
     EXPECT_EQ(traffic.caller_got, "a\xFF\xFF");
   }
 }
+
+// ---- a slow caller ----
+
+// A caller on a 2400 bps modem takes 240 bytes a second.
+constexpr size_t kModemCallerRate = 240;
+constexpr int kStallSeconds = LinePort::kStallLimitMs / 1000;
+
+// The caller takes the door's output at the modem's rate, second by second on the fake clock, for
+// two minutes: the door hands the line what it takes and looks at the carrier each second, as its
+// waits do. Then the caller stops reading. TCP is not among these lines: the caller's system tells
+// of what its reader takes only when it opens its window again, on the loopback interface after a
+// hundred kilobytes or so, and until then a slow reader looks like one who stopped.
+TEST(LinePortSlowCallerTest, ACallerWhoKeepsTakingBytesKeepsTheCarrierHoweverSlowly) {
+  const LineCase lines[] = {
+      {"a socket", LineKind::kRawSocket},
+      {"standard I/O on pipes", LineKind::kStdioPipes},
+      {"a pseudo-terminal device", LineKind::kDevice},
+  };
+  for (const LineCase& line : lines) {
+    SCOPED_TRACE(line.what);
+    test_support::FakeClock clock;
+    test_support::ScopedClock current(clock);
+    constexpr int kReadingSeconds = 120;
+    bool opened = false;
+    int seconds_read = 0;  // with the carrier kept
+    int lost_after = 0;    // seconds from the caller's last read to the carrier's loss
+    OnLine(line.kind, "", [&](LinePort& port, const LineEnds& ends) {
+      if (!(opened = port.PortOpen())) return;
+      port.PortSend(std::string(1 << 20, 'x'));
+      while (seconds_read < kReadingSeconds &&
+             ReadFor(ends.caller_in, kModemCallerRate).size() == kModemCallerRate) {
+        clock.Advance(1000);
+        port.PortFlush();
+        if (!port.PortCarrier()) break;
+        ++seconds_read;
+      }
+      while (lost_after <= kStallSeconds + 1 && port.PortCarrier()) {
+        clock.Advance(1000);
+        port.PortFlush();
+        ++lost_after;
+      }
+      port.PortClose();
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(seconds_read, kReadingSeconds);
+    EXPECT_GE(lost_after, 1);
+    EXPECT_LE(lost_after, kStallSeconds + 1);
+  }
+}
+
+// What a TCP connection's system holds of what was written on `fd`: not sent yet, or not
+// acknowledged.
+int TcpHeld(int fd) {
+  int held = 0;
+  ::ioctl(fd, SIOCOUTQ, &held);
+  return held;
+}
+
+// Waits until the system holds less than `held` of what was written on `fd`; false on time-out.
+bool TcpHeldFallsBelow(int fd, int held, std::chrono::milliseconds timeout = 5s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (TcpHeld(fd) >= held) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::poll(nullptr, 0, 5);
+  }
+  return true;
+}
+
+// What the line's system sends on, or its reader takes, of what it holds counts as taken too, with
+// no write of the door's in between: the door's last write was 31 s ago when it looks again.
+// (A pseudo-terminal tells nothing of what it holds: there only the door's writes count.)
+TEST(LinePortSlowCallerTest, WhatTheSystemSendsOnOfWhatItHoldsCountsAsTaken) {
+  struct Case {
+    const char* what;
+    LineKind kind;
+    size_t caller_takes;  // enough for the system to let go of some of what it holds
+  };
+  const Case cases[] = {
+      {"a socket", LineKind::kRawSocket, 4096},
+      // The caller's system opens its window again only once its reader has made room.
+      {"a TCP connection", LineKind::kRawTcpConnection, 1 << 20},
+      {"standard I/O on pipes", LineKind::kStdioPipes, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::FakeClock clock;
+    test_support::ScopedClock current(clock);
+    bool opened = false, carrier_before = false, acknowledged = true, carrier_after_taking = false,
+         carrier_a_stall_later = true;
+    size_t taken = 0;
+    OnLine(c.kind, "", [&](LinePort& port, const LineEnds& ends) {
+      if (!(opened = port.PortOpen())) return;
+      port.PortSend(std::string(8 << 20, 'x'));  // more than a TCP connection holds
+      clock.Advance(LinePort::kStallLimitMs - 1000);
+      carrier_before = port.PortCarrier();
+      const bool tcp = c.kind == LineKind::kRawTcpConnection;
+      const int held = tcp ? TcpHeld(ends.door_out) : 0;
+      taken = ReadFor(ends.caller_in, c.caller_takes).size();
+      // A TCP connection sends on and has it acknowledged in the background, in a moment.
+      if (tcp) acknowledged = TcpHeldFallsBelow(ends.door_out, held);
+      clock.Advance(2000);
+      carrier_after_taking = port.PortCarrier();
+      clock.Advance(LinePort::kStallLimitMs);
+      carrier_a_stall_later = port.PortCarrier();
+      port.PortClose();
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(carrier_before);
+    EXPECT_EQ(taken, c.caller_takes);
+    EXPECT_TRUE(acknowledged);
+    EXPECT_TRUE(carrier_after_taking);
+    EXPECT_FALSE(carrier_a_stall_later);
+  }
+}
+
+// At the end of the session the door sends what it still holds while the caller takes it, however
+// slowly: the drain gives up only on a line that has taken nothing for LinePort::kDrainStallMs.
+// The caller takes a little each 100 ms for longer than that, too little for the line to take a
+// write of the door's meanwhile, then the rest at once. One line per test, as they take seconds.
+struct SlowDrainCase {
+  const char* name;
+  LineKind kind;
+  size_t caller_takes;  // each 100 ms
+};
+
+void PrintTo(const SlowDrainCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LinePortSlowDrainTest : public ::testing::TestWithParam<SlowDrainCase> {};
+
+TEST_P(LinePortSlowDrainTest, TheDrainGoesOnWhileTheCallerTakesBytes) {
+  const SlowDrainCase& c = GetParam();
+  constexpr auto kSlowly = std::chrono::milliseconds(LinePort::kDrainStallMs + 500);
+  const std::string screen(1 << 20, 'x');
+  bool opened = false;
+  std::string caller_got;
+  std::chrono::steady_clock::duration drained{};
+  OnLine(c.kind, "", [&](LinePort& port, const LineEnds& ends) {
+    if (c.kind == LineKind::kStdioPipes) ::fcntl(ends.door_out, F_SETPIPE_SZ, 4096);
+    if (!(opened = port.PortOpen())) return;
+    std::thread caller([&] {
+      const auto slow_until = std::chrono::steady_clock::now() + kSlowly;
+      while (std::chrono::steady_clock::now() < slow_until) {
+        caller_got += ReadFor(ends.caller_in, c.caller_takes);
+        std::this_thread::sleep_for(100ms);
+      }
+      caller_got += ReadFor(ends.caller_in, screen.size() - caller_got.size());
+    });
+    const auto start = std::chrono::steady_clock::now();
+    port.PortSend(screen);
+    port.PortDrain();
+    drained = std::chrono::steady_clock::now() - start;
+    caller.join();
+    port.PortClose();
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_GE(drained, kSlowly);
+  EXPECT_EQ(caller_got.size(), screen.size());
+  EXPECT_TRUE(caller_got == screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LinePortSlowDrainTest,
+                         ::testing::Values(SlowDrainCase{"Socket", LineKind::kRawSocket, 300},
+                                           // A pipe of one page.
+                                           SlowDrainCase{"StdioPipes", LineKind::kStdioPipes, 100}),
+                         [](const ::testing::TestParamInfo<SlowDrainCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace door_test
