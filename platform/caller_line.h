@@ -38,6 +38,12 @@ class CallerLine {
   // system's own measure, which tells by its falls that the line moves; nullopt when the line
   // cannot tell. A pseudo-terminal always answers 0: there only the writes it takes tell.
   virtual std::optional<int> HeldOutput() = 0;
+  // The other side's system answers for its reader, who takes nothing now: on a TCP connection
+  // whose window is shut, the probes of the window are acknowledged. Such a caller's program reads
+  // too slowly to open the window yet (its system opens it only once a good part of it is free, and
+  // is asked less and less often), or not at all; either way the connection has not gone, and only
+  // the caller's keys, or their absence, can tell more. False where the line cannot tell.
+  virtual bool OtherSideAnswers() { return false; }
   // Returns once what was written has left this machine's buffers, or once the amount waiting has
   // not fallen for `stall_limit_ms` (a line that does not move, or a caller who stopped reading).
   virtual void WaitUntilSent(uint32_t stall_limit_ms) = 0;

@@ -187,6 +187,16 @@ class SocketLine final : public DescriptorLine {
     return queued;
   }
 
+  // An established TCP connection with nothing sent in vain: no window probe unanswered, no
+  // segment sent again. A connection whose other end has gone shows one or the other.
+  bool OtherSideAnswers() override {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(output_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
+    return info.tcpi_state == TCP_ESTABLISHED && info.tcpi_probes == 0 &&
+           info.tcpi_retransmits == 0;
+  }
+
  private:
   const std::optional<WatchedPeer> unix_peer_;
 };

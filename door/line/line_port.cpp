@@ -254,7 +254,9 @@ bool LinePort::HeldOutputFell() {
 
 bool LinePort::Stalled() {
   const uint64_t now = platform::CurrentClock().MonotonicMs();
-  if (HeldOutputFell()) last_progress_ms_ = now;
+  // A caller whose system answers is there, however slowly its reader takes (see
+  // CallerLine::OtherSideAnswers); the idle limit ends a session whose caller types nothing.
+  if (HeldOutputFell() || line_->OtherSideAnswers()) last_progress_ms_ = now;
   return now - last_progress_ms_ >= kStallLimitMs;
 }
 

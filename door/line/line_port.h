@@ -16,7 +16,9 @@
 // earlier writes (platform::CallerLine::HeldOutput falls): a line's room grows in steps (a pipe's
 // by pages), far apart for a slow reader, while what it holds falls as the reader takes bytes.
 // A TCP caller's system tells of its reader only when it opens its window again, which for a
-// reader of a few hundred bytes a second may come later than kStallLimitMs.
+// reader of a few hundred bytes a second may come far later than kStallLimitMs: there the line has
+// not lost its carrier while the caller's system answers (CallerLine::OtherSideAnswers), and a
+// caller who stopped reading is ended by the idle limit instead.
 #pragma once
 
 #include <cstdint>
@@ -91,7 +93,8 @@ class LinePort : public Port {
   bool Transmit(size_t limit);
   // The system holds less of the door's output than at the last look since the last write.
   bool HeldOutputFell();
-  // The line has taken no byte of its waiting output for kStallLimitMs.
+  // The line has taken no byte of its waiting output for kStallLimitMs, and its other side's
+  // system does not answer for it.
   bool Stalled();
   // Everything queued goes without a line (never opened, gone or closed), as a driver without a
   // port would drop it.

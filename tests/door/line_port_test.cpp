@@ -734,16 +734,23 @@ constexpr int kStallSeconds = LinePort::kStallLimitMs / 1000;
 
 // The caller takes the door's output at the modem's rate, second by second on the fake clock, for
 // two minutes: the door hands the line what it takes and looks at the carrier each second, as its
-// waits do. Then the caller stops reading. TCP is not among these lines: the caller's system tells
-// of what its reader takes only when it opens its window again, on the loopback interface after a
-// hundred kilobytes or so, and until then a slow reader looks like one who stopped.
+// waits do. Then the caller stops reading, and the line loses its carrier a stall later. On TCP
+// the caller's system tells of what its reader takes only when it opens its window again, on the
+// loopback interface after a hundred kilobytes or so; meanwhile it answers the window's probes,
+// and while it does the carrier stays, also once its reader has stopped.
 TEST(LinePortSlowCallerTest, ACallerWhoKeepsTakingBytesKeepsTheCarrierHoweverSlowly) {
-  const LineCase lines[] = {
-      {"a socket", LineKind::kRawSocket},
-      {"standard I/O on pipes", LineKind::kStdioPipes},
-      {"a pseudo-terminal device", LineKind::kDevice},
+  struct Case {
+    const char* what;
+    LineKind kind;
+    bool stopped_reader_loses_carrier;
   };
-  for (const LineCase& line : lines) {
+  const Case lines[] = {
+      {"a socket", LineKind::kRawSocket, true},
+      {"standard I/O on pipes", LineKind::kStdioPipes, true},
+      {"a pseudo-terminal device", LineKind::kDevice, true},
+      {"a TCP connection", LineKind::kRawTcpConnection, false},
+  };
+  for (const Case& line : lines) {
     SCOPED_TRACE(line.what);
     test_support::FakeClock clock;
     test_support::ScopedClock current(clock);
@@ -770,8 +777,12 @@ TEST(LinePortSlowCallerTest, ACallerWhoKeepsTakingBytesKeepsTheCarrierHoweverSlo
     });
     EXPECT_TRUE(opened);
     EXPECT_EQ(seconds_read, kReadingSeconds);
-    EXPECT_GE(lost_after, 1);
-    EXPECT_LE(lost_after, kStallSeconds + 1);
+    if (line.stopped_reader_loses_carrier) {
+      EXPECT_GE(lost_after, 1);
+      EXPECT_LE(lost_after, kStallSeconds + 1);
+    } else {
+      EXPECT_GT(lost_after, kStallSeconds + 1);
+    }
   }
 }
 
@@ -800,13 +811,14 @@ TEST(LinePortSlowCallerTest, WhatTheSystemSendsOnOfWhatItHoldsCountsAsTaken) {
   struct Case {
     const char* what;
     LineKind kind;
-    size_t caller_takes;  // enough for the system to let go of some of what it holds
+    size_t caller_takes;         // enough for the system to let go of some of what it holds
+    bool carrier_a_stall_later;  // the caller's system answering for its reader keeps it
   };
   const Case cases[] = {
-      {"a socket", LineKind::kRawSocket, 4096},
+      {"a socket", LineKind::kRawSocket, 4096, false},
       // The caller's system opens its window again only once its reader has made room.
-      {"a TCP connection", LineKind::kRawTcpConnection, 1 << 20},
-      {"standard I/O on pipes", LineKind::kStdioPipes, 100},
+      {"a TCP connection", LineKind::kRawTcpConnection, 1 << 20, true},
+      {"standard I/O on pipes", LineKind::kStdioPipes, 100, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -836,7 +848,7 @@ TEST(LinePortSlowCallerTest, WhatTheSystemSendsOnOfWhatItHoldsCountsAsTaken) {
     EXPECT_EQ(taken, c.caller_takes);
     EXPECT_TRUE(acknowledged);
     EXPECT_TRUE(carrier_after_taking);
-    EXPECT_FALSE(carrier_a_stall_later);
+    EXPECT_EQ(carrier_a_stall_later, c.carrier_a_stall_later);
   }
 }
 
