@@ -63,7 +63,10 @@ void BM_BaselineOneWriteOfTheScreen(benchmark::State& state) {
   bench_support::SocketCaller caller;
   for (auto _ : state) {
     bench_support::WriteAll(caller.DoorEnd(), screen);
-    caller.WaitFor(screen.size());
+    if (!caller.WaitFor(screen.size())) {
+      state.SkipWithError("the caller did not get the screen");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.size()));
 }
@@ -88,7 +91,10 @@ void PortSendInPieces(benchmark::State& state, const char* options, bool telnet,
       installed.PortSend(std::string_view(screen).substr(at, piece));
     }
     installed.PortFlush();
-    caller.WaitFor(on_the_line);
+    if (!caller.WaitFor(on_the_line, [&] { installed.PortFlush(); })) {
+      state.SkipWithError("the caller did not get the screen");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.size()));
   door::InstallPort(nullptr);
@@ -157,7 +163,10 @@ void BM_ForScaleOneWritePerByte(benchmark::State& state) {
   for (auto _ : state) {
     for (const char& byte : screen)
       bench_support::WriteAll(caller.DoorEnd(), std::string_view(&byte, 1));
-    caller.WaitFor(screen.size());
+    if (!caller.WaitFor(screen.size())) {
+      state.SkipWithError("the caller did not get the screen");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.size()));
 }

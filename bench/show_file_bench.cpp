@@ -172,7 +172,10 @@ void BM_ShowFile200KToSocketCaller(benchmark::State& state) {
   for (auto _ : state) {
     const SteadyClock::time_point baseline_start = SteadyClock::now();
     bench_support::WriteAll(baseline_caller.DoorEnd(), screen);
-    baseline_caller.WaitFor(screen.size());
+    if (!baseline_caller.WaitFor(screen.size())) {
+      state.SkipWithError("the caller did not get the screen");
+      break;
+    }
     baseline_seconds += std::chrono::duration<double>(SteadyClock::now() - baseline_start).count();
 
     const size_t before = door.TheCaller().Received();

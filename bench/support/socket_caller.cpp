@@ -33,9 +33,15 @@ SocketCaller::~SocketCaller() {
   ::close(caller_end_);
 }
 
-void SocketCaller::WaitFor(size_t bytes) {
+bool SocketCaller::WaitFor(size_t bytes, const std::function<void()>& pump) {
   target_ += bytes;
-  while (Received() < target_) std::this_thread::yield();
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+  while (Received() < target_) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (pump) pump();
+    std::this_thread::yield();
+  }
+  return true;
 }
 
 void SocketCaller::TypeKeyAfter(size_t bytes, int fd) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <thread>
 
@@ -22,8 +23,11 @@ class SocketCaller {
   int CallerEnd() const { return caller_end_; }
   // Bytes received so far.
   size_t Received() const { return received_.load(std::memory_order_acquire); }
-  // Waits until `bytes` more than at the last WaitFor have arrived.
-  void WaitFor(size_t bytes);
+  // Waits until `bytes` more than at the last WaitFor have arrived, running `pump` (what sends
+  // them on, when the sender holds some back) while they have not; false when they have not after
+  // kWaitLimit, for the benchmark to stop with an error instead of spinning.
+  static constexpr std::chrono::seconds kWaitLimit{10};
+  [[nodiscard]] bool WaitFor(size_t bytes, const std::function<void()>& pump = {});
 
   // A blank goes to `fd` (the caller's end, or a terminal) once `bytes` more than so far have
   // arrived; KeyWritten tells when it has, KeyWrittenAt when.
