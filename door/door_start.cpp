@@ -102,7 +102,9 @@ void DoorStart() {
 
   if (!Session.LocalMode) {
     if (!ThePort().PortOpen()) {
-      FatalExit("You need a FOSSIL DRIVER to run this DOOR!", SessionLineSetting().Describe());
+      const std::string why = ThePort().OpenFailure();
+      FatalExit("You need a FOSSIL DRIVER to run this DOOR!", SessionLineSetting().Describe(),
+                why.empty() ? "" : "cannot open the caller's line: " + why);
     }
     port_opened = true;
     ThePort().SetTransmitWait(WaitForTransmitRoom);

@@ -3,6 +3,7 @@
 // or terminal, standard input/output, TCP, and a test double.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -14,6 +15,9 @@ class Port : public platform::InputSource {
   // Opens the line at the session's rate (PortRate, LineParameterByte); false when it cannot be
   // had ("no driver").
   virtual bool PortOpen() = 0;
+  // Why the last PortOpen answered false, for the sysop ("connect to 127.0.0.1:2323: Connection
+  // refused"); empty when it cannot tell.
+  virtual std::string OpenFailure() const { return {}; }
   // Releases the line without dropping DTR or closing the caller's connection.
   virtual void PortClose() = 0;
   // Returns when everything sent so far has left the transmit buffer.

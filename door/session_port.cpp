@@ -17,12 +17,29 @@ constexpr uint8_t kCarrierDetect = 0x80;  // modem status
 SessionPort::SessionPort() : LinePort(PortAddress{}, 0) {}
 
 bool SessionPort::PortOpen() {
-  std::optional<PortAddress> address = ParsePortAddress(SessionLineSetting().text);
-  if (!address) return false;
+  const LineSetting setting = SessionLineSetting();
+  std::optional<PortAddress> address = ParsePortAddress(setting.text);
+  setting_fault_.clear();
+  if (!address) {
+    // The usual cause: a BBS that starts doors without the caller's socket writes -1 there.
+    if (setting.origin == kDropFileLineOrigin) {
+      std::string handle = setting.text.substr(setting.text.find(':') + 1);
+      handle = handle.substr(0, handle.find(','));
+      setting_fault_ = "the BBS passed no socket (" + std::string(kDropFileLineOrigin) + " is \"" +
+                       handle + "\"): give the caller's line with /C";
+    } else {
+      setting_fault_ = "names no caller's line";
+    }
+    return false;
+  }
   SetAddress(*address, Session.PortRate);
   if (!LinePort::PortOpen()) return false;
   Session.PortStatus = LineParameterByte(Session.PortRate, Session.PortStatus);
   return true;
+}
+
+std::string SessionPort::OpenFailure() const {
+  return setting_fault_.empty() ? LinePort::OpenFailure() : setting_fault_;
 }
 
 bool SessionPort::PortCharReady() {

@@ -16,9 +16,13 @@ class SessionPort : public LinePort {
   SessionPort();
 
   bool PortOpen() override;
+  std::string OpenFailure() const override;
   bool PortCharReady() override;
   char PortReadChar() override;
   bool PortCarrier() override;
+
+ private:
+  std::string setting_fault_;  // why the session's line setting named no line, at the last open
 };
 
 // Where the session's caller is, by the session's /C option, drop-file line and port number.

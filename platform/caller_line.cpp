@@ -2,9 +2,35 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 #include "platform/descriptor_io.h"
 
 namespace platform {
+
+namespace {
+
+std::string& NotedLineFailure() {
+  static std::string reason;
+  return reason;
+}
+
+}  // namespace
+
+const std::string& LineOpenFailure() {
+  return NotedLineFailure();
+}
+
+std::nullptr_t NoLine(std::string reason) {
+  NotedLineFailure() = std::move(reason);
+  return nullptr;
+}
+
+std::nullptr_t NoLineErrno(const std::string& what) {
+  return NoLine(what + ": " + std::strerror(errno));
+}
 
 bool DescriptorLine::ReadWaiting(std::string& bytes) {
   return platform::ReadWaiting(input_, bytes) != ReadOutcome::kEnded;

@@ -3,6 +3,8 @@
 // takes over descriptors of any of these kinds). Neither reading nor writing waits.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -85,5 +87,13 @@ class DescriptorLine : public CallerLine {
  private:
   bool released_ = false;
 };
+
+// Why the last caller's line that could not be opened could not, in the sysop's words
+// ("connect to 127.0.0.1:2323: Connection refused"); empty before any failure.
+const std::string& LineOpenFailure();
+// Notes `reason` as that, and answers nullptr for the open that failed.
+std::nullptr_t NoLine(std::string reason);
+// NoLine of `what` and the system's reason of errno.
+std::nullptr_t NoLineErrno(const std::string& what);
 
 }  // namespace platform

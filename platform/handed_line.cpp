@@ -1,5 +1,7 @@
 #include "platform/handed_line.h"
 
+#include <string>
+
 #include "platform/descriptor_io.h"
 #include "platform/serial_line.h"
 #include "platform/socket_line.h"
@@ -8,7 +10,9 @@
 namespace platform {
 
 std::unique_ptr<CallerLine> AdoptCallerDescriptors(int input, int output) {
-  if (KindOf(output) == DescriptorKind::kClosed) return nullptr;
+  if (KindOf(output) == DescriptorKind::kClosed) {
+    return NoLine("descriptor " + std::to_string(output) + " is not open");
+  }
   switch (KindOf(input)) {
     case DescriptorKind::kTerminal:
       return TakeTerminal(input, output, false);
@@ -19,7 +23,7 @@ std::unique_ptr<CallerLine> AdoptCallerDescriptors(int input, int output) {
     case DescriptorKind::kClosed:
       break;
   }
-  return nullptr;
+  return NoLine("descriptor " + std::to_string(input) + " is not open");
 }
 
 }  // namespace platform

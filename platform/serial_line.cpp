@@ -95,14 +95,17 @@ class SerialLine final : public DescriptorLine {
 std::unique_ptr<SerialLine> Take(int input, int output, bool owned, std::optional<speed_t> speed) {
   termios found;
   if (::tcgetattr(input, &found) != 0) {
+    const int error = errno;
     if (owned) {
       ::close(input);
       if (output != input) ::close(output);
     }
-    return nullptr;
+    errno = error;
+    return NoLineErrno("no terminal");
   }
   auto line = std::make_unique<SerialLine>(input, output, owned, found);
-  if (!line->Configure(speed)) return nullptr;  // its release puts back what was found
+  // Its release puts back what was found.
+  if (!line->Configure(speed)) return NoLineErrno("its settings cannot be made");
   return line;
 }
 
@@ -111,12 +114,14 @@ std::unique_ptr<SerialLine> Take(int input, int output, bool owned, std::optiona
 std::unique_ptr<CallerLine> OpenSerialDevice(const std::string& path,
                                              std::optional<uint32_t> bits_per_second) {
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return NoLineErrno(path);
   // Non-blocking only for the open, which would otherwise wait for carrier on a modem line.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
     ::close(fd);
-    return nullptr;
+    errno = error;
+    return NoLineErrno(path);
   }
   std::optional<speed_t> speed;
   if (bits_per_second) speed = SpeedCode(*bits_per_second);

@@ -235,41 +235,53 @@ std::unique_ptr<CallerLine> ConnectTcp(const std::string& host, uint16_t port) {
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-    return nullptr;
+  const std::string where = host + ":" + std::to_string(port);
+  if (const int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found)) {
+    return NoLine(where + ": " + ::gai_strerror(error));
   }
   int connected = -1;
+  int error = 0;
   for (addrinfo* address = found; address != nullptr && connected < 0; address = address->ai_next) {
     const int fd =
         ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      error = errno;
+      continue;
+    }
     if (ConnectTo(fd, address->ai_addr, address->ai_addrlen)) {
       connected = fd;
     } else {
+      error = errno;
       ::close(fd);
     }
   }
   ::freeaddrinfo(found);
-  return connected < 0 ? nullptr : OwnedConnection(connected);
+  if (connected >= 0) return OwnedConnection(connected);
+  errno = error;
+  return NoLineErrno("connect to " + where);
 }
 
 std::unique_ptr<CallerLine> ConnectUnix(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof address.sun_path) return nullptr;
+  if (path.empty() || path.size() >= sizeof address.sun_path) {
+    return NoLine(path + ": too long for a socket's address");
+  }
   path.copy(address.sun_path, path.size());
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return NoLineErrno("socket");
   if (!ConnectTo(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address)) {
+    const int error = errno;
     ::close(fd);
-    return nullptr;
+    errno = error;
+    return NoLineErrno("connect to " + path);
   }
   return std::make_unique<SocketLine>(fd, fd, true);
 }
 
 std::unique_ptr<CallerLine> AcceptLoopbackCaller(uint16_t port) {
   const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener < 0) return nullptr;
+  if (listener < 0) return NoLineErrno("socket");
   const int on = 1;
   ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
@@ -278,15 +290,20 @@ std::unique_ptr<CallerLine> AcceptLoopbackCaller(uint16_t port) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(listener, 1) != 0) {
+    const int error = errno;
     ::close(listener);
-    return nullptr;
+    errno = error;
+    return NoLineErrno("listen on 127.0.0.1:" + std::to_string(port));
   }
   int caller;
   do {
     caller = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   } while (caller < 0 && (errno == EINTR || errno == ECONNABORTED));
+  const int error = errno;
   ::close(listener);
-  return caller < 0 ? nullptr : OwnedConnection(caller);
+  errno = error;
+  if (caller < 0) return NoLineErrno("accept on 127.0.0.1:" + std::to_string(port));
+  return OwnedConnection(caller);
 }
 
 }  // namespace platform

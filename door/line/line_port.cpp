@@ -61,7 +61,10 @@ void LinePort::SetAddress(PortAddress address, uint16_t rate) {
 bool LinePort::PortOpen() {
   if (line_ != nullptr) return true;
   line_ = OpenLine(address_, rate_);
-  if (line_ == nullptr) return false;
+  if (line_ == nullptr) {
+    open_failure_ = platform::LineOpenFailure();
+    return false;
+  }
   input_ended_ = gone_ = dropped_ = false;
   held_output_.reset();
   cr_nul_ = CrNulFilter();

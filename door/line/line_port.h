@@ -55,6 +55,7 @@ class LinePort : public Port {
   // False when the line cannot be had: no such device, a descriptor that is not open, a
   // connection refused.
   bool PortOpen() override;
+  std::string OpenFailure() const override { return open_failure_; }
   // Sends what is buffered and gives the line back (see platform::CallerLine::Release): DTR stays
   // up, and a descriptor or standard stream the BBS handed over stays open.
   void PortClose() override;
@@ -113,6 +114,7 @@ class LinePort : public Port {
   size_t read_position_ = 0;
   std::string outgoing_;  // the transmit queue, sent from outgoing_start_ on
   size_t outgoing_start_ = 0;
+  std::string open_failure_;        // why the last PortOpen failed
   uint64_t last_progress_ms_ = 0;   // when the line last took output, or the queue last filled
   std::optional<int> held_output_;  // what the system held at the last look since a write
   bool in_transmit_wait_ = false;

@@ -1,8 +1,14 @@
 #include "door/session_port.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -73,21 +79,40 @@ TEST_F(SessionPortTest, ARateWithoutAByteOfItsOwnLeavesThePortStatusAsItWas) {
 }
 
 TEST_F(SessionPortTest, ALineThatIsNotThereIsNoDriver) {
+  // A port of the loopback interface that nobody listens on: a socket bound but not listening.
+  const int bound = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(bound, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(bound, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::getsockname(bound, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string closed_port = std::to_string(ntohs(address.sin_port));
   struct Case {
     const char* what;
     int16_t port_number;
-    const char* variable;  // nullptr: not set
+    std::optional<std::string> variable;  // nothing: not set
+    std::string why;                      // what OpenFailure tells the sysop
   };
   const Case cases[] = {
-      {"a variable that names no line", 0, "modem"},
-      {"a serial port the machine does not have", 4000, nullptr},
+      {"a variable that names no line", 0, "modem", "names no caller's line"},
+      {"a serial port the machine does not have", 4000, std::nullopt,
+       "/dev/ttyS4000: No such file or directory"},
+      {"a TCP port nobody listens on", 0, "tcp:127.0.0.1:" + closed_port,
+       "connect to 127.0.0.1:" + closed_port + ": Connection refused"},
+      {"a device that is not there", 0, "/dev/no-such-modem",
+       "/dev/no-such-modem: No such file or directory"},
+      {"a Unix-domain socket nobody listens on", 0, "unix:/nonexistent/door.sock",
+       "connect to /nonexistent/door.sock: No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.variable != nullptr) variables.Set(door::PortVariableName(c.port_number + 1), c.variable);
+    if (c.variable) variables.Set(door::PortVariableName(c.port_number + 1), *c.variable);
     Session.PortNumber = c.port_number;
     Session.PortStatus = 0x11;
     EXPECT_FALSE(session_port.PortOpen());
+    EXPECT_EQ(session_port.OpenFailure(), c.why);
     EXPECT_EQ(Session.PortStatus, 0x11);
     session_port.PortSend("x");
     session_port.PortFlush();
@@ -96,12 +121,14 @@ TEST_F(SessionPortTest, ALineThatIsNotThereIsNoDriver) {
     EXPECT_EQ(session_port.PollDescriptor(), -1);
     session_port.PortClose();
   }
+  ::close(bound);
 }
 
 TEST_F(SessionPortTest, ADoor32SysHandleIsTheLineUnlessTheCOptionNamesAnother) {
   const std::string handle = std::to_string(pair.door.get());
   const std::string not_open = "999";
-  const std::string kNoDriver = ": You need a FOSSIL DRIVER to run this DOOR!";
+  // The screen says the FOSSIL message; the line for the sysop says what the door found instead.
+  const std::string kCannotOpen = ": cannot open the caller's line: ";
   struct Case {
     std::string what, handle;
     std::vector<std::string> parameters;
@@ -109,10 +136,21 @@ TEST_F(SessionPortTest, ADoor32SysHandleIsTheLineUnlessTheCOptionNamesAnother) {
   };
   const Case cases[] = {
       {"the handle", handle, {}, ""},
-      {"no handle", "-1", {}, "DOOR32.SYS line 2 (fd:-1)" + kNoDriver},
-      {"a descriptor that is not open", not_open, {}, "DOOR32.SYS line 2 (fd:999)" + kNoDriver},
+      {"no handle",
+       "-1",
+       {},
+       "DOOR32.SYS line 2 (fd:-1)" + kCannotOpen +
+           "the BBS passed no socket (DOOR32.SYS line 2 is \"-1\"): give the caller's line with "
+           "/C"},
+      {"a descriptor that is not open",
+       not_open,
+       {},
+       "DOOR32.SYS line 2 (fd:999)" + kCannotOpen + "descriptor 999 is not open"},
       {"/C where the handle is -1", "-1", {"/Cfd:" + handle}, ""},
-      {"/C before the handle", handle, {"/Cfd:" + not_open}, "/Cfd:999" + kNoDriver},
+      {"/C before the handle",
+       handle,
+       {"/Cfd:" + not_open},
+       "/Cfd:999" + kCannotOpen + "descriptor 999 is not open"},
   };
   WriteConfig("DOOR32.SYS");
   for (const Case& c : cases) {
