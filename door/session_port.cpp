@@ -1,7 +1,11 @@
 #include "door/session_port.h"
 
+#include <cstdint>
+#include <string>
+
 #include "door/door_session.h"
 #include "door/line_parameters.h"
+#include "platform/console.h"
 #include "platform/diagnostics.h"
 
 namespace door {
@@ -10,6 +14,13 @@ namespace {
 
 constexpr uint8_t kDataWaiting = 0x01;    // line status
 constexpr uint8_t kCarrierDetect = 0x80;  // modem status
+
+// A door that listens for its caller waits before anything else is drawn: the local screen says
+// where, so that the sysop knows what to point a telnet client at.
+void ShowListeningAddress(uint16_t port) {
+  platform::TheScreen().Write("Waiting for a caller on 127.0.0.1:" + std::to_string(port) + " ...");
+  platform::TheConsole().Flush();
+}
 
 }  // namespace
 
@@ -33,7 +44,12 @@ bool SessionPort::PortOpen() {
     return false;
   }
   SetAddress(*address, Session.PortRate);
-  if (!LinePort::PortOpen()) return false;
+  const bool listens = address->kind == PortAddress::Kind::kListen;
+  if (listens) ShowListeningAddress(address->port);
+  const bool opened = LinePort::PortOpen();
+  // The session starts on the screen as it was before the wait.
+  if (listens) platform::TheScreen().ClearWindow();
+  if (!opened) return false;
   Session.PortStatus = LineParameterByte(Session.PortRate, Session.PortStatus);
   return true;
 }

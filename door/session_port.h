@@ -3,6 +3,8 @@
 // it at PortRate; the
 // line-parameter byte of that rate is left in PortStatus, and the status calls leave their status
 // there as a FOSSIL driver's did (data waiting in bit 0, carrier in bit 7, a character read).
+// While a line of the form listen:PORT waits for its caller, the local screen says where; the
+// screen is blank again once the wait is over.
 #pragma once
 
 #include "door/line/line_port.h"

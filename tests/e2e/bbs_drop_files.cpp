@@ -258,4 +258,32 @@ std::string MaximusDoorSys(int session_descriptor, int node) {
                "\n");
 }
 
+std::string MagickaDoor32Sys(int socket, int node) {
+  return Lines(
+      {"2", N(socket), "38400", "Magicka 0.9", "2", "John Smith", "jay", "10", "60", "1", N(node)},
+      "\r\n");
+}
+
+std::string MagickaDoorSys(int node) {
+  // Six lines of the file to a row.
+  // clang-format off
+  return Lines({"COM1:", "38400", "8", N(node), "38400", "Y",
+                "N", "Y", "Y", "John Smith", "Anytown", "00-0000-0000",
+                "00-0000-0000", "SECRET", "10", "12", "01-01-1971", "3600",
+                "60", "GR", "25", "N", "", "",
+                "", "2", "", "0", "0", "0",
+                "99999", "01-01-1971", "", "", "Sam Sysop", "jay",
+                "none", "Y", "N", "Y", "7", "0",
+                "01-01-1971", "00:00", "00:00", "32768", "0", "0",
+                "0", "None.", "0", "0"},
+               "\r\n");
+  // clang-format on
+}
+
+std::string MagickaDorinfo() {
+  return Lines({"Magicka Test Board", "Sam", "Sysop", "COM1", "38400 BAUD,N,8,1", "0", "John",
+                "Smith", "Anytown", "1", "10", "60", "-1"},
+               "\r\n");
+}
+
 }  // namespace e2e

@@ -27,4 +27,10 @@ std::string MaximusDoor32Sys(int session_descriptor, int node);
 std::string MaximusDorinfo(int session_descriptor);
 std::string MaximusDoorSys(int session_descriptor, int node);
 
+// MagickaBBS writes all three for every door, CR LF after each line: door32.sys (comm type 2, the
+// caller's socket on line 2 in both of its modes), door.sys (52 lines, COM1:) and dorinfo1.def.
+std::string MagickaDoor32Sys(int socket, int node);
+std::string MagickaDoorSys(int node);
+std::string MagickaDorinfo();
+
 }  // namespace e2e

@@ -67,6 +67,13 @@ class Board {
     fs::create_directories(fs::path(bbs_ + "/" + path).parent_path());
     Write(bbs_ + "/" + path, bytes);
   }
+  // A program of the sysop's (a wrapper script) in the door's directory; its path.
+  std::string WriteDoorProgram(const std::string& name, const std::string& text) const {
+    const std::string path = door_ + "/" + name;
+    Write(path, text);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    return path;
+  }
   std::string DoorFile(const std::string& name) const {
     std::error_code missing;
     if (!fs::exists(door_ + "/" + name, missing)) return "";
@@ -148,6 +155,35 @@ BbsNode::Launch MaximusOption(const Board& board, const std::string& arguments,
       .argv = {"/bin/sh", "-c", WithoutUnderscores(Substitute(arguments, codes))},
       .working_directory = board.Bbs(),
       .environment = {PathWithTheProgram()}};
+}
+
+// MagickaBBS writes its three drop files into the node's directory, then runs the door entry's
+// command with the node and the caller's socket appended: itself, in the board's directory, with
+// `stdio = true`; through system(), that is /bin/sh -c, with `stdio = false`. The command is the
+// wrapper script whose last line is `wrapper_line`, where the page puts it.
+BbsNode::Launch MagickaDoor(const Board& board, const std::string& wrapper_line, bool stdio) {
+  constexpr int kCallerSocket = 4;
+  board.WriteBbsFile("node1/door32.sys", e2e::MagickaDoor32Sys(kCallerSocket, 1));
+  board.WriteBbsFile("node1/door.sys", e2e::MagickaDoorSys(1));
+  board.WriteBbsFile("node1/dorinfo1.def", e2e::MagickaDorinfo());
+  const std::string wrapper = board.WriteDoorProgram(
+      "magicka-door.sh", "#!/bin/sh\n# MagickaBBS runs: magicka-door.sh <node> <socket>\n" +
+                             Substitute(wrapper_line, {{kDoorDirectory, board.Door()},
+                                                       {"/opt/magicka", board.Bbs()}}) +
+                             "\n");
+  const std::string node = "1", socket = std::to_string(kCallerSocket);
+  BbsNode::Launch launch{.argv = {wrapper, node, socket},
+                         .working_directory = board.Bbs(),
+                         .environment = {PathWithTheProgram()},
+                         .rows = 24,
+                         .error_to_log = true,
+                         .socket = BbsNode::Socket::kInheritedTcp,
+                         .socket_descriptor = kCallerSocket};
+  if (!stdio) {
+    launch.argv = {"/bin/sh", "-c", wrapper + " " + node + " " + socket};
+    launch.standard_io = BbsNode::StandardIo::kNull;
+  }
+  return launch;
 }
 
 // How the BBS tells the door that the caller has gone.
@@ -328,6 +364,22 @@ const BbsCase kCases[] = {
      },
      // Maximus's code sends SIGTERM when it sees the caller gone (and SIGKILL 250 ms later).
      "DOOR32.SYS", HangUp::kCloseAndTerminate, 0ms, true},
+    {"MagickaStandardIo",
+     [](const Board& board, BbsNode&) {
+       // stdio = true: a pseudo-terminal of 80x24 that the board relays (telnet taken out), and
+       // the caller's socket leaked in beside it.
+       return MagickaDoor(
+           board, "cd /opt/tarsel && exec tarselapp /Cstdio /F/opt/magicka/node$1/door32.sys /N$1",
+           true);
+     },
+     "DOOR32.SYS", HangUp::kCloseLine},
+    {"MagickaSocket",
+     [](const Board& board, BbsNode&) {
+       // stdio = false: the caller's own telnet connection at the descriptor door32.sys names.
+       return MagickaDoor(
+           board, "cd /opt/tarsel && exec tarselapp /F/opt/magicka/node$1/door32.sys /N$1", false);
+     },
+     "DOOR32.SYS", HangUp::kCloseLine, 0ms, true},
 };
 
 class BbsLaunchTest : public ::testing::TestWithParam<BbsCase> {

@@ -93,6 +93,7 @@ BbsNode::~BbsNode() {
   Close(terminal_);
   Close(log_pipe_);
   Close(listener_);
+  Close(leaked_socket_);
   if (!listener_path_.empty()) ::unlink(listener_path_.c_str());
 }
 
@@ -205,6 +206,7 @@ bool BbsNode::Start(const Launch& launch) {
   if (socket_ends[0] >= 0) ::close(socket_ends[0]);
   if (launch.standard_io == StandardIo::kCallerTerminal) {
     caller_ = master;
+    leaked_socket_ = socket_ends[1];
   } else {
     terminal_ = master;
     read_terminal_ = launch.standard_io == StandardIo::kConsoleTerminal;

@@ -58,6 +58,8 @@ class BbsNode {
     // Standard error a pipe the board writes into its log; otherwise it goes where standard
     // output goes (a terminal), or into the log pipe when standard output is /dev/null.
     bool error_to_log = false;
+    // With the caller on a terminal (kCallerTerminal), a socket the door inherits beside it that
+    // nobody uses, as a board lets the caller's own socket leak into the door.
     Socket socket = Socket::kNone;
     int socket_descriptor = -1;
   };
@@ -115,6 +117,7 @@ class BbsNode {
   bool caller_ended_ = false, terminal_ended_ = false, log_ended_ = false;
   int listener_ = -1;
   std::string listener_path_;
+  int leaked_socket_ = -1;  // the board's end of a socket the door inherits unused
   std::string error_;
   std::string received_;
   std::string log_;

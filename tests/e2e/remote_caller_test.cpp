@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "tests/door/caller_ends.h"
 #include "tests/e2e/remote_caller.h"
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/test_door_sys.h"
@@ -207,6 +208,26 @@ TEST_F(RemoteCallerTest, ALocalTerminalThatNobodyReadsDoesNotHoldTheCallerUp) {
   ASSERT_EQ(Apply("Jane Q. Doe"), "");
   EXPECT_EQ(Quit(), 0) << door_.Screen();
   EXPECT_NE(directory_.Read("APPS.TXT").find(" real name: Jane Q. Doe\r\n"), std::string::npos);
+}
+
+// The trial by telnet: a door told to wait for its caller (listen:PORT) says on its local screen
+// where it waits, and once the caller is in, the session's screen starts without that line.
+TEST_F(RemoteCallerTest, ADoorThatListensShowsWhereItWaitsOnItsLocalScreen) {
+  Prepare("GR");
+  const uint16_t port = door_test::FreeLoopbackPort();
+  ASSERT_TRUE(door_.Start(e2e::SuiteProgram("tarselapp"), directory_.Path(),
+                          RemoteCaller::SysopConsole::kTerminal, "listen:" + std::to_string(port)))
+      << door_.Error();
+  const std::string waiting = "Waiting for a caller on 127.0.0.1:" + std::to_string(port) + " ...";
+  ASSERT_TRUE(door_.WaitForSysopScreen(waiting)) << door_.SysopScreen().Text();
+
+  door_test::OwnedFd caller = door_test::ConnectLoopback(port);
+  ASSERT_GE(caller.get(), 0);
+  ASSERT_TRUE(door_.WaitForSysopScreen("[key]")) << door_.SysopScreen().Text();
+  EXPECT_EQ(door_.SysopScreen().Text().find("Waiting for a caller"), std::string::npos)
+      << door_.SysopScreen().Text();
+  caller.Close();
+  EXPECT_EQ(door_.WaitForExit(), 0);
 }
 
 }  // namespace
