@@ -64,9 +64,16 @@ TEST_F(PromptFileTest, ALengthByteAbove150IsReadAs150) {
   EXPECT_EQ(Prompts.HandlePrompt.View(), "slot 6");
 }
 
-TEST_F(PromptFileTest, AShortFileEndsTheProgramWithReadError100) {
+TEST_F(PromptFileTest, AShortFileEndsTheProgramWithReadError100NamingTheFile) {
   Put("STRINGS.DAT", NumberedPromptFile().substr(0, kPromptRecordSize - 1));
   EXPECT_EQ(LoadPromptsEnding(), std::make_pair(100, 100));
+  try {
+    LoadPrompts();
+  } catch (const platform::ProgramEnd& end) {
+    ASSERT_TRUE(end.failure.has_value());
+    EXPECT_EQ(platform::FileFailureLine(*end.failure),
+              "STRINGS.DAT: read: the file ends before its 6040 bytes (runtime error 100)");
+  }
 }
 
 TEST_F(PromptFileTest, AMissingFileIsReportedAndEndsTheProgramWithCode0) {
