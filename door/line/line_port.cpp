@@ -13,7 +13,6 @@ namespace door {
 
 namespace {
 
-constexpr char kIac = '\xFF';
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
 
@@ -125,9 +124,9 @@ void LinePort::PortSend(std::string_view text) {
   if (!double_iac_) {
     Queue(text);
   } else {
-    for (size_t iac; (iac = text.find(kIac)) != std::string_view::npos;) {
+    for (size_t iac; (iac = text.find(kTelnetIac)) != std::string_view::npos;) {
       Queue(text.substr(0, iac + 1));
-      Queue(std::string_view(&kIac, 1));
+      Queue(std::string_view(&kTelnetIac, 1));
       text.remove_prefix(iac + 1);
     }
     Queue(text);

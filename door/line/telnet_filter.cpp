@@ -4,7 +4,7 @@ namespace door {
 
 namespace {
 
-constexpr uint8_t kIac = 255;
+constexpr uint8_t kIac = static_cast<uint8_t>(kTelnetIac);
 constexpr uint8_t kDont = 254;
 constexpr uint8_t kDo = 253;
 constexpr uint8_t kWont = 252;

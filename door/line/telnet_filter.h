@@ -14,6 +14,9 @@
 
 namespace door {
 
+// Telnet's "interpret as command" byte, which a byte FFh of the data is doubled into.
+inline constexpr char kTelnetIac = '\xFF';
+
 class TelnetFilter {
  public:
   enum class Role {
