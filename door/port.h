@@ -1,6 +1,7 @@
-// The caller's line: the eight operations of a FOSSIL driver behind one interface. The runtime
+// The caller's line: the operations of a FOSSIL driver behind one interface (open, close, drain,
+// send, character ready, read, carrier, drop DTR, flush), and why an open failed. The runtime
 // calls them only when the session is not local. Backends: a serial device, an inherited socket
-// or terminal, standard input/output, TCP, and a test double.
+// or terminal, standard input/output, TCP and Unix-domain sockets, and a test double.
 #pragma once
 
 #include <string>
