@@ -24,9 +24,11 @@ install: all
 	DESTDIR="$(DESTDIR)" cmake --install build/release
 
 # The Debian package build/deb/bbs-sysop-suite_<version>_<arch>.deb, built by Debian's tools
-# (debian/) in a copy of the tree under build/deb/work/; see packaging/build_deb.sh.
+# (debian/) in a copy of the tree under build/deb/work/: for this machine, or cross-built for ARCH
+# (arm64 or armhf) when given. Run as root, it installs the packages it needs. See
+# packaging/build_deb.sh.
 deb:
-	JOBS=$(JOBS) packaging/build_deb.sh build/deb
+	JOBS=$(JOBS) packaging/build_deb.sh build/deb $(ARCH)
 
 # The demo door in a local session, run in a scratch copy of demo/door. The applications and the
 # log of earlier runs (APPS.TXT, APP.LOG) are kept; everything else is copied afresh, and the
@@ -55,12 +57,11 @@ fuzz:
 	fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 # The whole suite built for ARM with Debian's cross compilers and run here under qemu-user, for
-# each ARCH (arm64, armhf; both unless given), in build/cross-<arch>/. Run as root, it installs
-# the packages and registers the binfmt handlers it needs. See cross/cross_test.sh.
-ARCH ?= arm64 armhf
-
+# each ARCH (arm64, armhf; both unless given), in build/cross-<arch>/, the Debian package of that
+# architecture built and checked among the tests. Run as root, it installs the packages and
+# registers the binfmt handlers it needs. See cross/cross_test.sh.
 cross-test:
-	JOBS=$(JOBS) cross/cross_test.sh $(ARCH)
+	JOBS=$(JOBS) cross/cross_test.sh $(or $(ARCH),arm64 armhf)
 
 # Every C++ file of the tree through clang-format with the root .clang-format: `format` rewrites
 # them, `format-check` only tells (and fails) when one is not formatted.

@@ -5,4 +5,5 @@
 set(SUITE_CROSS_TRIPLE arm-linux-gnueabihf)
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm-static)
+set(SUITE_DEBIAN_ARCH armhf)
 include(${CMAKE_CURRENT_LIST_DIR}/debian_cross.cmake)

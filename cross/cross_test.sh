@@ -6,14 +6,19 @@
 # a Debug build with -Werror and without the sanitizers, which do not run under qemu), with
 # GoogleTest built from its sources by the same compiler. The test programs are linked to the
 # loader and libraries of the cross compiler's packages (/usr/<triple>/lib), so that qemu-user
-# runs them here with nothing else installed; a build for a Pi itself is the release build.
+# runs them here with nothing else installed; a build for a Pi itself is the release build. The
+# suite's package test builds the Debian package of that architecture, as `make deb ARCH=<arch>`
+# does (packaging/build_deb.sh), checks it with lintian and runs its programs here, on the
+# architecture's own libraries (libc6:<arch>, libstdc++6:<arch>, which that build needs too).
 #
-# What it needs: the Debian packages below, and the kernel's binfmt_misc handler of the
-# architecture, through which the end-to-end tests start the built programs as any program. Run
-# as root, it installs and registers what is missing; otherwise it says what is missing and how
-# to get it, and stops.
+# What it needs: the Debian packages below (the architecture added to dpkg's for its own ones),
+# and the kernel's binfmt_misc handler of the architecture, through which the end-to-end tests
+# start the built programs as any program. Run as root, it installs and registers what is
+# missing; otherwise it says what is missing and how to get it, and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+source cross/debian_packages.sh
 
 JOBS=${JOBS:-$(nproc)}
 BINFMT=/proc/sys/fs/binfmt_misc
@@ -21,44 +26,6 @@ BINFMT=/proc/sys/fs/binfmt_misc
 usage() {
   echo "usage: $0 ARCH...   (ARCH: arm64 or armhf)" >&2
   exit 2
-}
-
-# triple, qemu's name for the architecture
-target_of() {
-  case "$1" in
-    arm64) echo "aarch64-linux-gnu aarch64" ;;
-    armhf) echo "arm-linux-gnueabihf arm" ;;
-    *) return 1 ;;
-  esac
-}
-
-is_root() {
-  [ "$(id -u)" -eq 0 ]
-}
-
-missing_packages() {
-  local package
-  for package in "$@"; do
-    if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
-      echo "$package"
-    fi
-  done
-}
-
-install_packages() {
-  local missing
-  mapfile -t missing < <(missing_packages "$@")
-  [ ${#missing[@]} -gt 0 ] || return 0
-  if ! is_root; then
-    echo "cross-test: missing Debian packages: ${missing[*]}" >&2
-    echo "  as root: apt-get install --no-install-recommends ${missing[*]}" >&2
-    return 1
-  fi
-  echo "cross-test: installing ${missing[*]}"
-  # Other programs may be using apt right now: wait for its lock rather than fail.
-  apt-get -o DPkg::Lock::Timeout=600 update -qq || return 1
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-    --no-install-recommends "${missing[@]}"
 }
 
 handler_enabled() {
@@ -87,10 +54,11 @@ register_handler() {
 
 # Every step checked by hand: run_suite is called where `set -e` does not act.
 run_suite() {
-  local arch=$1 triple name
+  local arch=$1 triple name package_needs
   read -r triple name <<<"$(target_of "$arch")"
-  install_packages "g++-$triple" qemu-user-static binfmt-support googletest cmake python3 ||
-    return 1
+  mapfile -t package_needs < <(package_build_needs "$arch")
+  install_packages cross-test "g++-$triple" qemu-user-static binfmt-support googletest python3 \
+    lintian "${package_needs[@]}" || return 1
   register_handler "$name" || return 1
   echo "cross-test: $arch: building in build/cross-$arch"
   cmake --preset "cross-$arch" >/dev/null || return 1

@@ -1,5 +1,6 @@
 # What every cross build with Debian's cross compilers (g++-<triple>) has in common; the file of
-# each architecture sets SUITE_CROSS_TRIPLE and CMAKE_SYSTEM_PROCESSOR and includes this one.
+# each architecture sets SUITE_CROSS_TRIPLE, CMAKE_SYSTEM_PROCESSOR and SUITE_DEBIAN_ARCH (the
+# Debian architecture, for which the package test builds the package) and includes this one.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${SUITE_CROSS_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${SUITE_CROSS_TRIPLE}-g++)

@@ -2,6 +2,9 @@
 // own tools, clean for lintian, of the suite's one version, holding exactly the suite's files under
 // /usr with the documentation Debian's tools add, and working once unpacked: every program tells
 // that version, the manual pages name /usr, and the door runs the packaged demo door directory.
+// The package is of the architecture this build is for: in a cross build (cross/*.cmake names its
+// Debian architecture, SUITE_DEBIAN_ARCH) it is cross-built, `make deb ARCH=<arch>`, and its
+// programs run here as the test programs do, under qemu-user.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,7 +46,9 @@ e2e::ProgramResult RunTool(const std::string& tool, const std::vector<std::strin
 // lintian's tags that may stay, each with its reason. strings.txt is no documentation but the demo
 // door's texts, from which stringsdat builds STRINGS.DAT: a sysop's copy of the door needs it.
 // Hardening that the build lost would show as informational tags too (fortified functions, bind
-// now), so no other tag may appear, of any severity.
+// now), so no other tag may appear, of any severity. lintian holds each architecture to the
+// hardening Debian's flags give it, and a program of another architecture than the package's is
+// one of its errors.
 const std::vector<std::string> kUnderstoodTags = {
     "I: bbs-sysop-suite: package-contains-documentation-outside-usr-share-doc "
     "[usr/share/bbs-sysop-suite/door/strings.txt]",
@@ -70,6 +75,15 @@ TEST(DebianChangelogTest, TheLatestEntryIsOfThePackageInTheSuitesVersion) {
             std::string(kPackage) + " (" SUITE_VERSION ")");
 }
 
+// The Debian architecture of the package: the one this build's programs are for.
+std::string PackageArchitecture() {
+  if (std::string_view(SUITE_DEBIAN_ARCH).empty()) {
+    const std::string machine = RunTool("dpkg", {"--print-architecture"}).output;
+    return machine.substr(0, machine.find('\n'));
+  }
+  return SUITE_DEBIAN_ARCH;
+}
+
 TEST(DebianPackageBuildTest, BuildsLintianCleanWithTheSuitesFilesAndTheDoorRunsFromIt) {
   for (const std::string tool : {"dpkg-buildpackage", "dh", "lintian"}) {
     if (e2e::ProgramOnPath(tool).empty()) {
@@ -79,17 +93,17 @@ TEST(DebianPackageBuildTest, BuildsLintianCleanWithTheSuitesFilesAndTheDoorRunsF
   }
   // Under the build directory, not the temporary one: the unpacked door must be run.
   test_support::ScratchDirectory output(SUITE_BUILD_DIR);
+  const std::string architecture = PackageArchitecture();
   // timeout(1) ends the whole build, compilers and all, should it hang.
   const e2e::ProgramResult build =
       RunTool("timeout",
               {"--kill-after=10", "540", std::string(SUITE_SOURCE_DIR) + "/packaging/build_deb.sh",
-               output.Path()},
+               output.Path(), architecture},
               600s);
   ASSERT_EQ(build.exit_code, 0) << build.failure << build.output << build.error;
 
-  const std::string architecture = RunTool("dpkg", {"--print-architecture"}).output;
-  const std::string deb = output.File(std::string(kPackage) + "_" SUITE_VERSION "_" +
-                                      architecture.substr(0, architecture.find('\n')) + ".deb");
+  const std::string deb =
+      output.File(std::string(kPackage) + "_" SUITE_VERSION "_" + architecture + ".deb");
   ASSERT_TRUE(std::filesystem::exists(deb)) << deb << "\n" << build.output;
 
   const e2e::ProgramResult lintian =
@@ -99,7 +113,7 @@ TEST(DebianPackageBuildTest, BuildsLintianCleanWithTheSuitesFilesAndTheDoorRunsF
 
   EXPECT_EQ(RunTool("dpkg-deb", {"--field", deb, "Package", "Version", "Architecture"}).output,
             "Package: " + std::string(kPackage) +
-                "\nVersion: " SUITE_VERSION "\nArchitecture: " + architecture);
+                "\nVersion: " SUITE_VERSION "\nArchitecture: " + architecture + "\n");
 
   const std::string root = output.File("unpacked");
   const e2e::ProgramResult unpack = RunTool("dpkg-deb", {"--extract", deb, root});
