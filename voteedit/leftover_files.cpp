@@ -9,7 +9,6 @@
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
-#include "shared/number_text.h"
 #include "voteedit/deletion_files.h"
 #include "voteedit/deletion_journal.h"
 #include "voteedit/local_pipe_writer.h"
@@ -116,7 +115,7 @@ void ClearLeftoverFiles(VotingFiles& files) {
     } else if (!not_whole.empty()) {
       left.push_back({path, not_whole + " is not a whole number of records"});
     } else if (int result = platform::EraseFile(path)) {
-      left.push_back({path, "cannot be erased (error " + shared::LongToText(result) + ")"});
+      left.push_back({path, "cannot be erased: " + platform::FailureReason(result)});
     }
   }
   if (!left.empty()) ShowLeftFiles(left);
