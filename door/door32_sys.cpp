@@ -52,8 +52,8 @@ uint8_t Door32Graphics(const std::string& line) {
 }  // namespace
 
 void ReadDoor32Sys() {
-  const DropFileLines file =
-      ReadDropFileLines({"DOOR32.SYS"}, "DOOR32.SYS", "HEY! DOOR32.SYS Can't be opened for input!", 11);
+  const DropFileLines file = ReadDropFileLines({"DOOR32.SYS"}, "DOOR32.SYS",
+                                               "HEY! DOOR32.SYS Can't be opened for input!", 11);
   const std::string& path = file.path;
   const std::vector<std::string>& lines = file.lines;
   int32_t comm_type = kCommLocal;

@@ -64,8 +64,8 @@ std::vector<std::string> DorinfoNames(uint8_t node) {
 
 void ReadDorinfo() {
   const std::vector<std::string> names = DorinfoNames(Session.NodeNumber);
-  const DropFileLines file =
-      ReadDropFileLines(names, names.front(), "HEY! " + names.front() + " Can't be opened for input!", 12);
+  const DropFileLines file = ReadDropFileLines(
+      names, names.front(), "HEY! " + names.front() + " Can't be opened for input!", 12);
   const std::string& path = file.path;
   const std::vector<std::string>& lines = file.lines;
   Session.LocalMode = false;

@@ -1,18 +1,22 @@
 #include "door/line/line_port.h"
 
 #include <gtest/gtest.h>
+
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <iostream>
 
 #include <atomic>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "door/line/port_address.h"
 #include "platform/handed_line.h"
+#include "platform/socket_line.h"
 #include "tests/door/caller_ends.h"
 #include "tests/support/fake_clock.h"
 
@@ -752,6 +756,10 @@ TEST(LinePortSlowCallerTest, ACallerWhoKeepsTakingBytesKeepsTheCarrierHoweverSlo
   };
   for (const Case& line : lines) {
     SCOPED_TRACE(line.what);
+    if (line.kind == LineKind::kRawSocket && !platform::UnixSocketReadsVisible()) {
+      std::cout << "a socket: left out, this system does not tell a socket's reads\n";
+      continue;
+    }
     test_support::FakeClock clock;
     test_support::ScopedClock current(clock);
     constexpr int kReadingSeconds = 120;
@@ -822,6 +830,10 @@ TEST(LinePortSlowCallerTest, WhatTheSystemSendsOnOfWhatItHoldsCountsAsTaken) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.kind == LineKind::kRawSocket && !platform::UnixSocketReadsVisible()) {
+      std::cout << "a socket: left out, this system does not tell a socket's reads\n";
+      continue;
+    }
     test_support::FakeClock clock;
     test_support::ScopedClock current(clock);
     bool opened = false, carrier_before = false, acknowledged = true, carrier_after_taking = false,
@@ -870,6 +882,10 @@ class LinePortSlowDrainTest : public ::testing::TestWithParam<SlowDrainCase> {};
 
 TEST_P(LinePortSlowDrainTest, TheDrainGoesOnWhileTheCallerTakesBytes) {
   const SlowDrainCase& c = GetParam();
+  if (c.kind == LineKind::kRawSocket && !platform::UnixSocketReadsVisible()) {
+    GTEST_SKIP() << "this system does not tell a socket's reads (its socket monitoring interface "
+                    "does not answer, as under qemu-user)";
+  }
   constexpr auto kSlowly = std::chrono::milliseconds(LinePort::kDrainStallMs + 500);
   const std::string screen(1 << 20, 'x');
   bool opened = false;
