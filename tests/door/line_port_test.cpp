@@ -4,7 +4,6 @@
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
-#include <iostream>
 
 #include <atomic>
 #include <functional>
