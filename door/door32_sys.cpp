@@ -81,13 +81,9 @@ void ReadDoor32Sys() {
       case 8:
         Session.SecurityLevel = static_cast<int16_t>(Low16(TextToNumberOrZero(line)));
         break;
-      case 9: {
-        int32_t minutes = TextToNumberOrZero(line);
-        if (minutes > 999) minutes = 999;
-        Session.MinutesAllowed = static_cast<int16_t>(Low16(minutes));
-        NoteNoMinutes(path, number, minutes);
+      case 9:
+        ReadMinutesLeft(path, number, line);
         break;
-      }
       case 10:
         Session.GraphicsLevel = Door32Graphics(line);
         break;

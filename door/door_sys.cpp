@@ -62,13 +62,9 @@ void ReadDoorSys() {
       case 15:
         Session.SecurityLevel = static_cast<int16_t>(Low16(TextToNumberOrZero(line)));
         break;
-      case 19: {
-        int32_t minutes = TextToNumberOrZero(line);
-        if (minutes > 999) minutes = 999;
-        Session.MinutesAllowed = static_cast<int16_t>(Low16(minutes));
-        NoteNoMinutes(path, number, minutes);
+      case 19:
+        ReadMinutesLeft(path, number, line);
         break;
-      }
       case 20:
         Session.GraphicsLevel = DoorSysGraphics(line);
         break;

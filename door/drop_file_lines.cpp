@@ -1,5 +1,7 @@
 #include "door/drop_file_lines.h"
 
+#include <algorithm>
+
 #include "door/door_session.h"
 #include "door/door_text.h"
 #include "door/start_error.h"
@@ -7,6 +9,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/text_reader.h"
+#include "shared/text_to_number.h"
 
 namespace door {
 
@@ -97,6 +100,12 @@ void NoteNoMinutes(const std::string& path, int line, int32_t minutes) {
   if (minutes != 0) return;
   ReportToSysop(platform::FullPath(path),
                 "line " + std::to_string(line) + ": the caller has no minutes left (0)");
+}
+
+void ReadMinutesLeft(const std::string& path, int number, const std::string& line) {
+  const int32_t minutes = std::min<int32_t>(shared::TextToNumberOrZero(line), 999);
+  Session.MinutesAllowed = static_cast<int16_t>(Low16(minutes));
+  NoteNoMinutes(path, number, minutes);
 }
 
 }  // namespace door

@@ -46,4 +46,8 @@ void ReadCallerName(const std::string& line);
 // the line of the file that says so.
 void NoteNoMinutes(const std::string& path, int line, int32_t minutes);
 
+// The minutes left of line `number` of the drop file at `path` (DOOR.SYS, DOOR32.SYS): 999 at
+// most, noted when there are none.
+void ReadMinutesLeft(const std::string& path, int number, const std::string& line);
+
 }  // namespace door
