@@ -731,6 +731,15 @@ TEST(LinePortLinesTest, WithTelnetEveryLineTakesTheCommandsOutAsASocketDoes) {
 
 // ---- a slow caller ----
 
+// True, after saying so, for a Unix-domain socket on a system that does not tell what its reader
+// takes (its socket monitoring interface does not answer, as under qemu-user): the slow reader's
+// progress there shows only as whole writes read, and the case is left out.
+bool SocketReadsHidden(LineKind kind) {
+  if (kind != LineKind::kRawSocket || platform::UnixSocketReadsVisible()) return false;
+  std::cout << "a socket: left out, this system does not tell a socket's reads\n";
+  return true;
+}
+
 // A caller on a 2400 bps modem takes 240 bytes a second.
 constexpr size_t kModemCallerRate = 240;
 constexpr int kStallSeconds = LinePort::kStallLimitMs / 1000;
@@ -755,10 +764,7 @@ TEST(LinePortSlowCallerTest, ACallerWhoKeepsTakingBytesKeepsTheCarrierHoweverSlo
   };
   for (const Case& line : lines) {
     SCOPED_TRACE(line.what);
-    if (line.kind == LineKind::kRawSocket && !platform::UnixSocketReadsVisible()) {
-      std::cout << "a socket: left out, this system does not tell a socket's reads\n";
-      continue;
-    }
+    if (SocketReadsHidden(line.kind)) continue;
     test_support::FakeClock clock;
     test_support::ScopedClock current(clock);
     constexpr int kReadingSeconds = 120;
@@ -829,10 +835,7 @@ TEST(LinePortSlowCallerTest, WhatTheSystemSendsOnOfWhatItHoldsCountsAsTaken) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.kind == LineKind::kRawSocket && !platform::UnixSocketReadsVisible()) {
-      std::cout << "a socket: left out, this system does not tell a socket's reads\n";
-      continue;
-    }
+    if (SocketReadsHidden(c.kind)) continue;
     test_support::FakeClock clock;
     test_support::ScopedClock current(clock);
     bool opened = false, carrier_before = false, acknowledged = true, carrier_after_taking = false,
