@@ -21,7 +21,7 @@
 #include "door/status_line.h"
 #include "platform/program_exit.h"
 #include "tests/door/caller_ends.h"
-#include "tests/monitor/monitor_fixture.h"
+#include "tests/door/monitor/monitor_fixture.h"
 #include "tests/support/recorded_diagnostics.h"
 
 namespace monitor_test {
