@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Fails when the modules of one folder include each other in a circle.
+"""Fails when modules include each other in a circle, in one folder or across folders.
 
 A module is the .h and .cpp of one name in a folder (door/key_input.h and door/key_input.cpp);
-module A uses module B when a file of A includes "folder/B.h". Dependencies between the files of
-one folder must run one way: every circle found is printed, and the exit code is 1.
+module A uses module B when a file of A includes "folder/B.h". Dependencies between modules must
+run one way, also between modules of different folders (door/door_start -> door/monitor/...
+-> door/key_input is no circle; back to door/door_start would be one): every circle found is
+printed with the folders of its modules, and the exit code is 1.
 
 Usage: include_circles.py SOURCE_DIR FOLDER...   (each folder and every folder below it)
+       include_circles.py --self-test
 """
 import os
 import re
@@ -24,18 +27,17 @@ def modules_of(folder_path):
     return modules
 
 
-def uses(source_dir, folder, modules):
-    """For each module, the modules of the same folder it includes."""
+def uses(modules):
+    """For each module ("folder/name"), the modules it includes, of any folder looked at."""
     graph = {}
     for module, files in modules.items():
         used = set()
         for path in files:
             with open(path, encoding='utf-8', errors='replace') as file:
                 for included in INCLUDE.findall(file.read()):
-                    directory, name = os.path.split(included)
-                    stem = os.path.splitext(name)[0]
-                    if directory == folder and stem in modules and stem != module:
-                        used.add(stem)
+                    other = os.path.splitext(included)[0]
+                    if other in modules and other != module:
+                        used.add(other)
         graph[module] = sorted(used)
     return graph
 
@@ -74,27 +76,60 @@ def circles(graph):
     return found
 
 
+def all_modules(source_dir, roots):
+    """Every module of the roots and the folders below them, named "folder/name"."""
+    modules = {}
+    for root in roots:
+        for path, _, _ in os.walk(os.path.join(source_dir, root)):
+            folder = os.path.relpath(path, source_dir)
+            for stem, files in modules_of(path).items():
+                modules[f'{folder}/{stem}'] = files
+    return modules
+
+
+def report(graph):
+    """Prints every circle of the graph; the number of circles."""
+    found = circles(graph)
+    for part in found:
+        print('these modules include each other in a circle:')
+        for module in part:
+            inside = [used for used in graph[module] if used in part]
+            print(f'  {module} -> {", ".join(inside)}')
+    return len(found)
+
+
+def self_test():
+    """The checker itself: a circle in one folder and one across folders are found, a one-way
+    chain across folders is not."""
+    import tempfile
+    cases = [
+        ('one folder', {'a/x.h': '#include "a/y.h"', 'a/y.cpp': '#include "a/x.h"'}, 1),
+        ('across folders', {'a/x.h': '#include "b/y.h"', 'b/y.h': '#include "b/z.h"',
+                            'b/z.cpp': '#include "a/x.h"'}, 1),
+        ('one way', {'a/x.h': '#include "b/y.h"', 'b/y.h': '#include "b/z.h"', 'b/z.cpp': ''}, 0),
+    ]
+    failures = 0
+    for what, files, expected in cases:
+        with tempfile.TemporaryDirectory() as source_dir:
+            for name, text in files.items():
+                os.makedirs(os.path.join(source_dir, os.path.dirname(name)), exist_ok=True)
+                with open(os.path.join(source_dir, name), 'w', encoding='utf-8') as file:
+                    file.write(text + '\n')
+            found = len(circles(uses(all_modules(source_dir, ['a', 'b']))))
+        if found != expected:
+            print(f'self-test "{what}": {found} circles found, {expected} expected')
+            failures += 1
+    return 1 if failures else 0
+
+
 def main(arguments):
-    if len(arguments) < 3:
+    if len(arguments) < 3 and arguments[1:] != ['--self-test']:
         print(__doc__)
         return 2
-    source_dir = arguments[1]
-    folders = []
-    for root in arguments[2:]:
-        for path, _, _ in os.walk(os.path.join(source_dir, root)):
-            folders.append(os.path.relpath(path, source_dir))
-    faults = 0
-    for folder in sorted(folders):
-        folder_path = os.path.join(source_dir, folder)
-        modules = modules_of(folder_path)
-        graph = uses(source_dir, folder, modules)
-        for part in circles(graph):
-            faults += 1
-            print(f'{folder}/: these modules include each other in a circle:')
-            for module in part:
-                inside = [used for used in graph[module] if used in part]
-                print(f'  {module} -> {", ".join(inside)}')
-    return 1 if faults else 0
+    if arguments[1:] == ['--self-test']:
+        return self_test()
+    graph = uses(all_modules(arguments[1], arguments[2:]))
+    return 1 if report(graph) else 0
 
 
 if __name__ == '__main__':
