@@ -142,19 +142,6 @@ std::optional<WatchedPeer> WatchUnixPeer(int fd) {
   return WatchedPeer{std::move(watch), *peer};
 }
 
-}  // namespace
-
-bool UnixSocketReadsVisible() {
-  int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
-  const bool visible = WatchUnixPeer(ends[0]).has_value();
-  ::close(ends[0]);
-  ::close(ends[1]);
-  return visible;
-}
-
-namespace {
-
 class SocketLine final : public DescriptorLine {
  public:
   SocketLine(int input, int output, bool owned)

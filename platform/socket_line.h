@@ -26,9 +26,4 @@ std::unique_ptr<CallerLine> ConnectUnix(const std::string& path);
 // closed as soon as the caller is in. nullptr when the port cannot be listened on.
 std::unique_ptr<CallerLine> AcceptLoopbackCaller(uint16_t port);
 
-// True when the system tells how much the reader at the other end of a Unix-domain stream socket
-// has taken (its socket monitoring interface answers). Where it does not (an emulator such as
-// qemu-user), a socket's progress shows only as whole writes read.
-bool UnixSocketReadsVisible();
-
 }  // namespace platform

@@ -9,13 +9,14 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "door/line/port_address.h"
 #include "platform/handed_line.h"
-#include "platform/socket_line.h"
 #include "tests/door/caller_ends.h"
 #include "tests/support/fake_clock.h"
 
@@ -731,11 +732,24 @@ TEST(LinePortLinesTest, WithTelnetEveryLineTakesTheCommandsOutAsASocketDoes) {
 
 // ---- a slow caller ----
 
-// True, after saying so, for a Unix-domain socket on a system that does not tell what its reader
-// takes (its socket monitoring interface does not answer, as under qemu-user): the slow reader's
-// progress there shows only as whole writes read, and the case is left out.
+// True when a byte read at the other end of a Unix-domain socket shows in what its line holds.
+// A system whose socket monitoring interface does not answer (qemu-user) tells only of whole
+// writes read.
+bool SocketReadsShow() {
+  SocketPair pair;
+  std::unique_ptr<platform::CallerLine> line =
+      platform::AdoptCallerDescriptors(pair.door.get(), pair.door.get());
+  if (line == nullptr || line->WriteWaiting("xyz") != 3u) return false;
+  const std::optional<int> before = line->HeldOutput();
+  ReadFor(pair.caller.get(), 1);
+  const std::optional<int> after = line->HeldOutput();
+  return before && after && *after < *before;
+}
+
+// True, after saying so, for a Unix-domain socket on a system that does not show its reads: the
+// slow reader's progress there shows only as whole writes read, and the case is left out.
 bool SocketReadsHidden(LineKind kind) {
-  if (kind != LineKind::kRawSocket || platform::UnixSocketReadsVisible()) return false;
+  if (kind != LineKind::kRawSocket || SocketReadsShow()) return false;
   std::cout << "a socket: left out, this system does not tell a socket's reads\n";
   return true;
 }
@@ -884,7 +898,7 @@ class LinePortSlowDrainTest : public ::testing::TestWithParam<SlowDrainCase> {};
 
 TEST_P(LinePortSlowDrainTest, TheDrainGoesOnWhileTheCallerTakesBytes) {
   const SlowDrainCase& c = GetParam();
-  if (c.kind == LineKind::kRawSocket && !platform::UnixSocketReadsVisible()) {
+  if (c.kind == LineKind::kRawSocket && !SocketReadsShow()) {
     GTEST_SKIP() << "this system does not tell a socket's reads (its socket monitoring interface "
                     "does not answer, as under qemu-user)";
   }
