@@ -2,8 +2,8 @@
 
 #include "appdoor/door_identity.h"
 #include "door/door_session.h"
-#include "platform/dos_error.h"
-#include "platform/shared_append.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/shared_append.h"
 
 namespace appdoor {
 

@@ -3,7 +3,7 @@
 #include "appdoor/applications_file.h"
 #include "appdoor/prompt_record.h"
 #include "door/sysop_report.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace appdoor {
 

@@ -16,9 +16,9 @@
 #include "door/output_writer.h"
 #include "door/prompt_widgets.h"
 #include "door/screen_file.h"
-#include "platform/dos_error.h"
-#include "platform/file_failure.h"
-#include "platform/program_exit.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/file_failure.h"
+#include "platform/files/program_exit.h"
 
 namespace appdoor {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "appdoor/door_identity.h"
-#include "platform/shared_append.h"
+#include "platform/files/shared_append.h"
 
 namespace appdoor {
 

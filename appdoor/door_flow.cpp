@@ -20,9 +20,9 @@
 #include "door/output_writer.h"
 #include "door/screen_file.h"
 #include "door/start_error.h"
-#include "platform/dos_file.h"
-#include "platform/program_exit.h"
-#include "platform/shared_append.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/program_exit.h"
+#include "platform/files/shared_append.h"
 
 namespace appdoor {
 

@@ -1,5 +1,5 @@
-// What `tarselapp --help` shows of the door's own command line (platform/standard_options adds
-// the lines of --help and --version).
+// What `tarselapp --help` shows of the door's own command line (platform/system/standard_options
+// adds the lines of --help and --version).
 #pragma once
 
 #include <string_view>

@@ -2,9 +2,9 @@
 
 #include "door/door_session.h"
 #include "door/key_input.h"
-#include "door/port.h"
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "door/line/port.h"
+#include "platform/console/console.h"
+#include "platform/system/clock.h"
 
 namespace appdoor {
 

@@ -1,6 +1,6 @@
 #include "appdoor/local_screen.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace appdoor {
 

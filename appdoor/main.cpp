@@ -11,11 +11,11 @@
 #include "door/monitor/monitor_command.h"
 #include "door/monitor/node_monitor.h"
 #include "door/session_port.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/diagnostics.h"
-#include "platform/program_exit.h"
-#include "platform/standard_options.h"
+#include "platform/console/console.h"
+#include "platform/files/program_exit.h"
+#include "platform/system/command_line.h"
+#include "platform/system/diagnostics.h"
+#include "platform/system/standard_options.h"
 
 int main(int argc, char** argv) {
   if (std::optional<int> answered =

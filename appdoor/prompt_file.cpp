@@ -6,10 +6,10 @@
 #include "appdoor/prompt_record.h"
 #include "door/output_writer.h"
 #include "door/sysop_report.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/program_exit.h"
+#include "platform/console/console.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/program_exit.h"
 
 namespace appdoor {
 

@@ -17,7 +17,7 @@
 #include "door/door_start.h"
 #include "door/output_writer.h"
 #include "door/screen_file.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "door/key_input.h"
 #include "door/monitor/node_monitor.h"
 #include "door/output_writer.h"
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "platform/system/clock.h"
 
 namespace {
 

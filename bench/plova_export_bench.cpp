@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/support/voting_data.h"
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
 #include "voteedit/statistics_export.h"
 #include "voteedit/voting_files.h"
 

@@ -19,7 +19,7 @@
 #include "bench/support/socket_caller.h"
 #include "door/line/line_port.h"
 #include "door/line/port_address.h"
-#include "platform/descriptor_io.h"
+#include "platform/system/descriptor_io.h"
 
 namespace {
 

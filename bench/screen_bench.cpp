@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/screen.h"
-#include "platform/terminal_renderer.h"
+#include "platform/console/screen.h"
+#include "platform/console/terminal_renderer.h"
+#include "shared/cp437.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ void BM_BaselineAppendFullFrameGlyphs(benchmark::State& state) {
   for (auto _ : state) {
     std::string out;
     for (int i = 0; i < kCells; ++i) {
-      out.append(platform::Cp437ToUtf8(static_cast<uint8_t>(0xB0 + i % 48)));
+      out.append(shared::Cp437ToUtf8(static_cast<uint8_t>(0xB0 + i % 48)));
     }
     benchmark::DoNotOptimize(out.data());
   }

@@ -33,11 +33,11 @@
 #include "door/door_session.h"
 #include "door/door_start.h"
 #include "door/key_input.h"
-#include "door/port.h"
+#include "door/line/port.h"
 #include "door/screen_file.h"
 #include "door/session_port.h"
-#include "platform/console.h"
-#include "platform/program_exit.h"
+#include "platform/console/console.h"
+#include "platform/files/program_exit.h"
 
 namespace {
 

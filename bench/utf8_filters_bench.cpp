@@ -10,8 +10,8 @@
 #include <string>
 
 #include "door/line/utf8_encoder.h"
-#include "platform/cp437.h"
-#include "platform/utf8_decoder.h"
+#include "shared/cp437.h"
+#include "shared/utf8_decoder.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string TypedUtf8() {
   std::string typed;
   while (typed.size() < kScreenSize) {
     if (std::uniform_int_distribution(0, 19)(random) == 0) {
-      typed += platform::Cp437ToUtf8(0x82);
+      typed += shared::Cp437ToUtf8(0x82);
     } else {
       typed += static_cast<char>(std::uniform_int_distribution('a', 'z')(random));
     }
@@ -100,7 +100,7 @@ void BM_DecodeTypedText(benchmark::State& state) {
   const std::string typed = TypedUtf8();
   std::string out;
   for (auto _ : state) {
-    platform::Utf8Decoder decoder;
+    shared::Utf8Decoder decoder;
     out.clear();
     decoder.Decode(typed, out);
     benchmark::DoNotOptimize(out.data());

@@ -11,11 +11,11 @@
 #include "colourconv/screen_output.h"
 #include "colourconv/unit_stream.h"
 #include "colourconv/wildcat_to_telegard.h"
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/file_replace.h"
-#include "platform/program_exit.h"
-#include "platform/single_key.h"
+#include "platform/console/single_key.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_replace.h"
+#include "platform/files/program_exit.h"
 #include "shared/case_text.h"
 
 namespace colourconv {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_replace.h"
-#include "platform/text_reader.h"
-#include "platform/text_writer.h"
+#include "platform/files/file_replace.h"
+#include "platform/files/text_reader.h"
+#include "platform/files/text_writer.h"
 
 namespace colourconv {
 

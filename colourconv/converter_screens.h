@@ -8,7 +8,7 @@ namespace colourconv {
 
 inline constexpr std::string_view kBanner = "Kromat v1.0 by Ilse Varnholt";
 
-// `kromat --help` (platform/standard_options adds the lines of --help and --version).
+// `kromat --help` (platform/system/standard_options adds the lines of --help and --version).
 inline constexpr std::string_view kUsage =
     "usage: kromat <option> <input file> <output file>\n"
     "       kromat /?\n"

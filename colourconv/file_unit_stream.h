@@ -10,9 +10,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/dos_error.h"
-#include "platform/text_reader.h"
-#include "platform/text_writer.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/text_reader.h"
+#include "platform/files/text_writer.h"
 
 namespace colourconv {
 

@@ -8,7 +8,7 @@
 #include "colourconv/conversion_run.h"
 #include "colourconv/converter_screens.h"
 #include "colourconv/screen_output.h"
-#include "platform/command_line.h"
+#include "platform/system/command_line.h"
 #include "shared/text_to_number.h"
 
 namespace colourconv {

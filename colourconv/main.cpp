@@ -4,9 +4,9 @@
 
 #include "colourconv/converter_screens.h"
 #include "colourconv/kromat_program.h"
-#include "platform/command_line.h"
-#include "platform/program_exit.h"
-#include "platform/standard_options.h"
+#include "platform/files/program_exit.h"
+#include "platform/system/command_line.h"
+#include "platform/system/standard_options.h"
 
 int main(int argc, char** argv) {
   if (std::optional<int> answered =

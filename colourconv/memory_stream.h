@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_reader.h"
+#include "platform/files/text_reader.h"
 
 namespace colourconv {
 

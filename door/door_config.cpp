@@ -7,12 +7,12 @@
 #include "door/door_text.h"
 #include "door/line/port_address.h"
 #include "door/start_error.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/program_exit.h"
-#include "platform/text_reader.h"
+#include "platform/console/console.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/program_exit.h"
+#include "platform/files/text_reader.h"
+#include "platform/system/command_line.h"
 #include "shared/text_to_number.h"
 
 namespace door {

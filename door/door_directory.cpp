@@ -4,8 +4,8 @@
 
 #include "door/start_error.h"
 #include "door/sysop_report.h"
-#include "platform/dos_file.h"
-#include "platform/private_directory.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/private_directory.h"
 
 namespace door {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 
 namespace door {
 

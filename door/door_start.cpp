@@ -8,20 +8,19 @@
 #include "door/door_text.h"
 #include "door/drop_file.h"
 #include "door/key_input.h"
-#include "door/monitor/node_monitor.h"
+#include "door/line/port.h"
 #include "door/output_writer.h"
 #include "door/paging.h"
-#include "door/port.h"
 #include "door/prompt_widgets.h"
 #include "door/session_port.h"
 #include "door/start_error.h"
 #include "door/status_line.h"
 #include "door/sysop_chat.h"
 #include "door/sysop_report.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/diagnostics.h"
-#include "platform/program_exit.h"
+#include "platform/console/console.h"
+#include "platform/files/program_exit.h"
+#include "platform/system/clock.h"
+#include "platform/system/diagnostics.h"
 
 namespace door {
 
@@ -30,6 +29,8 @@ namespace {
 // Set once PortOpen has answered for this session: the exit handler releases only a line that
 // was opened.
 bool port_opened = false;
+
+NodeService node_service;
 
 // A local session is the sysop at the console: without a terminal for its keys and its screen the
 // log-in would wait for a name that nobody can type. No screen is drawn on standard error then,
@@ -136,9 +137,13 @@ void DoorStart() {
     Session.MinutesAllowed = static_cast<int16_t>(Session.MaxMinutes);
   }
 
-  monitor::OpenMonitor();
+  if (node_service.open) node_service.open();
   if (Session.StatusLineOn) DrawStatusLine();
   MarkActivity();
+}
+
+void SetNodeService(const NodeService& service) {
+  node_service = service;
 }
 
 void DoorExitHandler() {
@@ -155,7 +160,7 @@ void DoorExitHandler() {
   }
   platform::TheScreen().SetCursorShape(platform::CursorShape::kUnderline);
   // The watchers get the screen as the session leaves it.
-  monitor::CloseMonitor();
+  if (node_service.close) node_service.close();
   platform::ExitProc = Session.PreviousExitHandler;
 }
 

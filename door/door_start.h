@@ -22,4 +22,14 @@ void DoorStart();
 // the underline cursor, and hands over to the handler registered before.
 void DoorExitHandler();
 
+// What a door program adds to every session of its node: opened at the end of DoorStart, once the
+// node is known, and closed by the exit handler after the caller's line is given back (the
+// sysop's monitor, door/monitor/node_monitor.h). No service unless the program sets one; it stays
+// set across DoorLoadInit.
+struct NodeService {
+  void (*open)() = nullptr;
+  void (*close)() = nullptr;
+};
+void SetNodeService(const NodeService& service);
+
 }  // namespace door

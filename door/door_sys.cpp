@@ -6,7 +6,7 @@
 #include "door/door_session.h"
 #include "door/drop_file_lines.h"
 #include "door/sysop_report.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "shared/text_to_number.h"
 
 namespace door {

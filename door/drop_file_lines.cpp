@@ -6,9 +6,9 @@
 #include "door/door_text.h"
 #include "door/start_error.h"
 #include "door/sysop_report.h"
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/text_reader.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/text_reader.h"
 #include "shared/text_to_number.h"
 
 namespace door {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "door/door_session.h"
+#include "door/line/port.h"
 #include "door/output_writer.h"
-#include "door/port.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/program_exit.h"
+#include "platform/console/console.h"
+#include "platform/files/program_exit.h"
+#include "platform/system/clock.h"
 #include "shared/number_text.h"
 
 namespace door {

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace door {
 

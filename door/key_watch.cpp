@@ -1,7 +1,7 @@
 #include "door/key_watch.h"
 
 #include "door/key_input.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace door {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "door/door_session.h"
-#include "door/port.h"
-#include "platform/console.h"
-#include "platform/control_codes.h"
+#include "door/line/port.h"
+#include "platform/console/console.h"
+#include "platform/console/control_codes.h"
 #include "shared/ansi_colours.h"
 #include "shared/byte_runs.h"
 #include "shared/number_text.h"

@@ -6,9 +6,9 @@
 #include "door/door_text.h"
 #include "door/drop_file_lines.h"
 #include "door/output_writer.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/line_input.h"
+#include "platform/console/console.h"
+#include "platform/console/line_input.h"
+#include "platform/system/command_line.h"
 #include "shared/text_to_number.h"
 
 namespace door {

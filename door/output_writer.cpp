@@ -7,9 +7,9 @@
 
 #include "door/colour_sequences.h"
 #include "door/door_session.h"
+#include "door/line/port.h"
 #include "door/local_ansi.h"
-#include "door/port.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "shared/ansi_colours.h"
 #include "shared/number_text.h"
 #include "shared/text_to_number.h"

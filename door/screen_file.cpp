@@ -11,10 +11,10 @@
 #include "door/output_writer.h"
 #include "door/paging.h"
 #include "door/prompt_widgets.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/text_reader.h"
+#include "platform/console/console.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/text_reader.h"
 #include "shared/short_string.h"
 
 namespace door {

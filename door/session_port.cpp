@@ -4,9 +4,9 @@
 #include <string>
 
 #include "door/door_session.h"
-#include "door/line_parameters.h"
-#include "platform/console.h"
-#include "platform/diagnostics.h"
+#include "door/line/line_parameters.h"
+#include "platform/console/console.h"
+#include "platform/system/diagnostics.h"
 
 namespace door {
 

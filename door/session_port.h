@@ -9,7 +9,7 @@
 
 #include "door/line/line_port.h"
 #include "door/line/port_address.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace door {
 

@@ -5,9 +5,9 @@
 
 #include "door/line/port_address.h"
 #include "door/sysop_report.h"
-#include "platform/console.h"
-#include "platform/diagnostics.h"
-#include "platform/program_exit.h"
+#include "platform/console/console.h"
+#include "platform/files/program_exit.h"
+#include "platform/system/diagnostics.h"
 
 namespace door {
 

@@ -6,9 +6,9 @@
 #include "door/door_session.h"
 #include "door/door_text.h"
 #include "door/output_writer.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/program_exit.h"
+#include "platform/console/console.h"
+#include "platform/files/program_exit.h"
+#include "platform/system/clock.h"
 
 namespace door {
 

@@ -6,8 +6,8 @@
 #include "door/door_session.h"
 #include "door/key_input.h"
 #include "door/output_writer.h"
-#include "platform/console.h"
-#include "platform/control_codes.h"
+#include "platform/console/console.h"
+#include "platform/console/control_codes.h"
 
 namespace door {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/diagnostics.h"
+#include "platform/system/diagnostics.h"
 
 namespace door {
 

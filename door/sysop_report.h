@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/file_failure.h"
+#include "platform/files/file_failure.h"
 
 namespace door {
 

@@ -19,9 +19,9 @@
 #include "colourconv/unit_stream.h"
 #include "colourconv/wildcat_to_telegard.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/program_exit.h"
-#include "platform/text_reader.h"
-#include "platform/text_writer.h"
+#include "platform/files/program_exit.h"
+#include "platform/files/text_reader.h"
+#include "platform/files/text_writer.h"
 #include "tests/support/fake_clock.h"
 
 namespace {

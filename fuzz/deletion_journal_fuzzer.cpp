@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 #include "tests/support/test_console.h"
 #include "voteedit/deletion_files.h"
 #include "voteedit/deletion_journal.h"

@@ -9,8 +9,8 @@
 #include "door/door_config.h"
 #include "door/door_session.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/command_line.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
+#include "platform/system/command_line.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "door/output_writer.h"
 #include "door/status_line.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/program_exit.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
+#include "platform/files/program_exit.h"
 
 namespace fuzz {
 

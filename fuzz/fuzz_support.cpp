@@ -13,11 +13,11 @@
 
 #include "door/door_session.h"
 #include "door/door_start.h"
-#include "door/port.h"
-#include "platform/command_line.h"
-#include "platform/line_input.h"
-#include "platform/program_exit.h"
-#include "platform/screen.h"
+#include "door/line/port.h"
+#include "platform/console/line_input.h"
+#include "platform/console/screen.h"
+#include "platform/files/program_exit.h"
+#include "platform/system/command_line.h"
 
 namespace fuzz {
 

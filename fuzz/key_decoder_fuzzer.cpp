@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/clock.h"
-#include "platform/key_decoder.h"
+#include "platform/console/key_decoder.h"
+#include "platform/system/clock.h"
 
 namespace {
 

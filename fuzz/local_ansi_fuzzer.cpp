@@ -15,8 +15,8 @@
 #include "door/local_ansi.h"
 #include "door/output_writer.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/program_exit.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
+#include "platform/files/program_exit.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "door/monitor/monitor_protocol.h"
 #include "door/monitor/watcher_link.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/descriptor_io.h"
-#include "platform/keyboard.h"
-#include "platform/unix_socket.h"
+#include "platform/console/keyboard.h"
+#include "platform/lines/unix_socket.h"
+#include "platform/system/descriptor_io.h"
 #include "tests/support/scripted_key_input.h"
 
 namespace {

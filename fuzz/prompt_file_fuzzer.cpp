@@ -8,7 +8,7 @@
 #include "door/door_session.h"
 #include "door/output_writer.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnterScratchDirectory();

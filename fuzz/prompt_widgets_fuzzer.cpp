@@ -13,8 +13,8 @@
 #include "door/paging.h"
 #include "door/prompt_widgets.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/program_exit.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
+#include "platform/files/program_exit.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "door/screen_file.h"
 #include "door/sysop_chat.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/program_exit.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
+#include "platform/files/program_exit.h"
 #include "tests/support/byte_at_a_time.h"
 
 namespace {

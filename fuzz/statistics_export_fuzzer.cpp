@@ -7,7 +7,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/voting_input.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 #include "tests/support/test_console.h"
 #include "voteedit/statistics_export.h"
 #include "voteedit/voting_files.h"

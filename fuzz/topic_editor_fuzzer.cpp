@@ -9,8 +9,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/voting_input.h"
-#include "platform/program_exit.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
+#include "platform/files/program_exit.h"
 #include "tests/support/test_console.h"
 #include "voteedit/topic_editor.h"
 #include "voteedit/voting_files.h"

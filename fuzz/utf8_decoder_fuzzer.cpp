@@ -14,7 +14,7 @@
 
 #include "fuzz/byte_reads.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/utf8_decoder.h"
+#include "shared/utf8_decoder.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> reads = fuzz::ConsumeReads(provider, kMaxRead);
   const std::string whole = fuzz::Joined(reads);
 
-  platform::Utf8Decoder in_reads, at_once, by_byte;
+  shared::Utf8Decoder in_reads, at_once, by_byte;
   std::string from_reads, from_whole, from_bytes;
   size_t taken = 0;
   for (const std::string& read : reads) {

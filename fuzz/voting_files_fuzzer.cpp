@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/voting_input.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 #include "tests/support/test_console.h"
 #include "voteedit/voting_files.h"
 #include "voteedit/voting_records.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/line_input.h"
+#include "platform/console/console.h"
+#include "platform/console/line_input.h"
 #include "shared/number_text.h"
 #include "shared/text_to_number.h"
 #include "voteedit/field_line.h"

@@ -1,8 +1,8 @@
 #include "voteedit/deletion_files.h"
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/file_replace.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_replace.h"
 #include "voteedit/voting_records.h"
 
 namespace voteedit {

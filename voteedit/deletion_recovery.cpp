@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/file_replace.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_replace.h"
 #include "voteedit/deletion_files.h"
 #include "voteedit/deletion_journal.h"
 #include "voteedit/editor_banner.h"

@@ -1,7 +1,7 @@
 #include "voteedit/editor_banner.h"
 
-#include "platform/console.h"
-#include "platform/program_exit.h"
+#include "platform/console/console.h"
+#include "platform/files/program_exit.h"
 #include "voteedit/local_pipe_writer.h"
 
 namespace voteedit {

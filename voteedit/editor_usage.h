@@ -1,4 +1,4 @@
-// What `plovaedit --help` shows (platform/standard_options adds the lines of --help and
+// What `plovaedit --help` shows (platform/system/standard_options adds the lines of --help and
 // --version).
 #pragma once
 

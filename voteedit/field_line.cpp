@@ -1,7 +1,7 @@
 #include "voteedit/field_line.h"
 
-#include "platform/console.h"
-#include "platform/line_input.h"
+#include "platform/console/console.h"
+#include "platform/console/line_input.h"
 #include "voteedit/local_pipe_writer.h"
 
 namespace voteedit {

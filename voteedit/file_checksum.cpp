@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_file.h"
 
 namespace voteedit {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/file_replace.h"
+#include "platform/console/console.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_replace.h"
 #include "voteedit/deletion_files.h"
 #include "voteedit/deletion_journal.h"
 #include "voteedit/local_pipe_writer.h"

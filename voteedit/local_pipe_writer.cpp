@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "shared/text_to_number.h"
 
 namespace voteedit {

@@ -2,11 +2,11 @@
 // directory.
 #include <optional>
 
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/diagnostics.h"
-#include "platform/program_exit.h"
-#include "platform/standard_options.h"
+#include "platform/console/console.h"
+#include "platform/files/program_exit.h"
+#include "platform/system/command_line.h"
+#include "platform/system/diagnostics.h"
+#include "platform/system/standard_options.h"
 #include "voteedit/editor_usage.h"
 #include "voteedit/leftover_files.h"
 #include "voteedit/topic_editor.h"

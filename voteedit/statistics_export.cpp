@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/file_replace.h"
-#include "platform/program_exit.h"
-#include "platform/text_writer.h"
+#include "platform/console/console.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_replace.h"
+#include "platform/files/program_exit.h"
+#include "platform/files/text_writer.h"
 #include "shared/number_text.h"
 #include "voteedit/local_pipe_writer.h"
 

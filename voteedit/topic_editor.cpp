@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/program_exit.h"
+#include "platform/console/console.h"
+#include "platform/files/program_exit.h"
 #include "shared/case_text.h"
 #include "shared/number_text.h"
 #include "voteedit/choice_editor.h"

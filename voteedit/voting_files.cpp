@@ -4,10 +4,10 @@
 #include <limits>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/file_replace.h"
-#include "platform/program_exit.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_replace.h"
+#include "platform/files/program_exit.h"
 #include "voteedit/deletion_files.h"
 #include "voteedit/deletion_journal.h"
 #include "voteedit/deletion_recovery.h"

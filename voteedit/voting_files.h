@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 #include "voteedit/voting_records.h"
 
 namespace voteedit {

@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "platform/cp437.h"
-#include "platform/utf8_decoder.h"
+#include "shared/cp437.h"
+#include "shared/utf8_decoder.h"
 
 namespace appdoor {
 
@@ -37,7 +37,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
     if (byte == '\\') {
       out += "\\\\";
     } else if (byte >= 0x80 && byte != kNoBreakSpace) {
-      out += platform::Cp437ToUtf8(byte);
+      out += shared::Cp437ToUtf8(byte);
     } else if (byte < 0x20 || byte > 0x7E || trailing_blank) {
       out += "\\x";
       out += kHexDigits[byte >> 4];
@@ -117,7 +117,7 @@ bool PromptRecordFromText(std::string_view text, PromptRecord* record, std::stri
                   std::to_string(defined_on[index]));
     }
     // The PC characters first: the escapes are ASCII, which UTF-8 leaves as it is.
-    platform::Utf8Decoder utf8(platform::kRefusedDropped);
+    shared::Utf8Decoder utf8(shared::kRefusedDropped);
     std::string pc_text;
     utf8.Decode(line.substr(equals + 1), pc_text);
     utf8.Finish(pc_text);

@@ -2,7 +2,7 @@
 
 #include <poll.h>
 
-#include "platform/descriptor_io.h"
+#include "platform/system/descriptor_io.h"
 
 namespace bench_support {
 

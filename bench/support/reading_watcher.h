@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/unix_socket.h"
+#include "platform/lines/unix_socket.h"
 
 namespace bench_support {
 

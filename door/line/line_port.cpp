@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/clock.h"
-#include "platform/descriptor_io.h"
-#include "platform/handed_line.h"
-#include "platform/serial_line.h"
-#include "platform/socket_line.h"
+#include "platform/lines/handed_line.h"
+#include "platform/lines/serial_line.h"
+#include "platform/lines/socket_line.h"
+#include "platform/system/clock.h"
+#include "platform/system/descriptor_io.h"
 
 namespace door {
 

@@ -5,7 +5,7 @@
 // beyond the byte asked for. A socket speaks telnet unless the address says ",raw", any other
 // line when it says ",telnet"; a line without telnet drops the NUL of a CR NUL (see
 // door/cr_nul_filter.h). With ",utf8" the caller's terminal speaks UTF-8 (door/utf8_encoder.h,
-// platform/utf8_decoder.h): on the way out the encoding comes before telnet's FFh doubling, on the
+// shared/utf8_decoder.h): on the way out the encoding comes before telnet's FFh doubling, on the
 // way in after telnet's commands are taken out. The door's own telnet answers go out as they are.
 //
 // Nothing here waits for a line that does not take its output: what it cannot take stays queued,
@@ -27,12 +27,12 @@
 #include <string>
 
 #include "door/line/cr_nul_filter.h"
+#include "door/line/port.h"
 #include "door/line/port_address.h"
 #include "door/line/telnet_filter.h"
 #include "door/line/utf8_encoder.h"
-#include "door/port.h"
-#include "platform/caller_line.h"
-#include "platform/utf8_decoder.h"
+#include "platform/lines/caller_line.h"
+#include "shared/utf8_decoder.h"
 
 namespace door {
 
@@ -108,7 +108,7 @@ class LinePort : public Port {
   bool double_iac_ = false;  // telnet: FFh goes out twice
   CrNulFilter cr_nul_;       // without telnet
   std::optional<Utf8Encoder> to_utf8_;
-  std::optional<platform::Utf8Decoder> from_utf8_;
+  std::optional<shared::Utf8Decoder> from_utf8_;
   std::string encoded_;  // what PortSend's text became in UTF-8
   std::string received_;
   size_t read_position_ = 0;

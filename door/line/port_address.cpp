@@ -4,8 +4,8 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/command_line.h"
-#include "platform/environment.h"
+#include "platform/system/command_line.h"
+#include "platform/system/environment.h"
 
 namespace door {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/cp437.h"
+#include "shared/cp437.h"
 
 namespace door {
 
@@ -98,7 +98,7 @@ void Utf8Encoder::Encode(std::string_view text, std::string& out) {
     const uint8_t byte = static_cast<uint8_t>(text[at++]);
     const Step& step = kSteps[static_cast<int>(stage_)][static_cast<int>(kClassOf[byte])];
     if (step.glyph) {
-      out.append(platform::Cp437ToUtf8(byte));
+      out.append(shared::Cp437ToUtf8(byte));
     } else {
       out += static_cast<char>(byte);
     }

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "door/monitor/monitor_directory.h"
-#include "platform/descriptor_io.h"
-#include "platform/private_directory.h"
+#include "platform/files/private_directory.h"
+#include "platform/system/descriptor_io.h"
 
 namespace door::monitor {
 

@@ -11,8 +11,8 @@
 
 #include "door/monitor/monitor_directory.h"
 #include "door/monitor/monitor_protocol.h"
-#include "platform/clock.h"
-#include "platform/unix_socket.h"
+#include "platform/lines/unix_socket.h"
+#include "platform/system/clock.h"
 
 namespace door::monitor {
 

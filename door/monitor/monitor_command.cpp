@@ -7,7 +7,7 @@
 #include "door/monitor/monitor_directory.h"
 #include "door/monitor/monitor_list.h"
 #include "door/monitor/monitor_watch.h"
-#include "platform/command_line.h"
+#include "platform/system/command_line.h"
 
 namespace door::monitor {
 

@@ -1,7 +1,7 @@
 #include "door/monitor/monitor_directory.h"
 
-#include "platform/environment.h"
-#include "platform/private_directory.h"
+#include "platform/files/private_directory.h"
+#include "platform/system/environment.h"
 
 namespace door::monitor {
 

@@ -10,9 +10,9 @@
 
 #include "door/monitor/door_link.h"
 #include "door/monitor/monitor_directory.h"
-#include "platform/clock.h"
-#include "platform/cp437.h"
-#include "platform/private_directory.h"
+#include "platform/files/private_directory.h"
+#include "platform/system/clock.h"
+#include "shared/cp437.h"
 
 namespace door::monitor {
 
@@ -32,7 +32,7 @@ struct NodeRow {
 std::string CallerColumn(const std::string& name) {
   std::string column;
   const size_t shown = std::min(name.size(), kCallerWidth);
-  for (size_t i = 0; i < shown; ++i) column += platform::Cp437ToUtf8(static_cast<uint8_t>(name[i]));
+  for (size_t i = 0; i < shown; ++i) column += shared::Cp437ToUtf8(static_cast<uint8_t>(name[i]));
   column.append(kCallerWidth - shown, ' ');
   return column;
 }

@@ -6,8 +6,8 @@
 #include "door/door_session.h"
 #include "door/monitor/monitor_directory.h"
 #include "door/status_line.h"
-#include "platform/console.h"
-#include "platform/descriptor_io.h"
+#include "platform/console/console.h"
+#include "platform/system/descriptor_io.h"
 
 namespace door::monitor {
 

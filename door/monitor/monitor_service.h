@@ -12,8 +12,8 @@
 #include "door/key_input.h"
 #include "door/monitor/monitor_protocol.h"
 #include "door/monitor/watcher_link.h"
-#include "platform/clock.h"
-#include "platform/unix_socket.h"
+#include "platform/lines/unix_socket.h"
+#include "platform/system/clock.h"
 
 namespace door::monitor {
 

@@ -8,9 +8,9 @@
 #include "door/monitor/door_link.h"
 #include "door/monitor/monitor_directory.h"
 #include "door/monitor/monitor_protocol.h"
-#include "platform/console.h"
-#include "platform/program_exit.h"
-#include "platform/terminal_size.h"
+#include "platform/console/console.h"
+#include "platform/console/terminal_size.h"
+#include "platform/files/program_exit.h"
 
 namespace door::monitor {
 

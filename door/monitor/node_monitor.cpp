@@ -6,11 +6,12 @@
 #include <utility>
 
 #include "door/door_session.h"
+#include "door/door_start.h"
 #include "door/key_input.h"
 #include "door/monitor/monitor_directory.h"
 #include "door/monitor/monitor_service.h"
-#include "platform/diagnostics.h"
-#include "platform/unix_socket.h"
+#include "platform/lines/unix_socket.h"
+#include "platform/system/diagnostics.h"
 
 namespace door::monitor {
 
@@ -31,6 +32,7 @@ void NoteNoMonitor(const std::string& reason) {
 
 void EnableMonitor(std::string_view program) {
   program_name = std::string(program);
+  SetNodeService({.open = OpenMonitor, .close = CloseMonitor});
 }
 
 void OpenMonitor() {

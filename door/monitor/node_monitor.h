@@ -8,9 +8,9 @@
 
 namespace door::monitor {
 
-// From now on DoorStart opens a monitor. `program` is the door's command name, which names the
-// monitor directory and starts the notes on standard error. Without this call (tests, other door
-// programs) no monitor is opened.
+// From now on DoorStart opens a monitor (as the session's node service, door/door_start.h).
+// `program` is the door's command name, which names the monitor directory and starts the notes on
+// standard error. Without this call (tests, other door programs) no monitor is opened.
 void EnableMonitor(std::string_view program);
 
 // Opens the monitor of Session.NodeNumber. When it cannot be had (the directory is not safe to

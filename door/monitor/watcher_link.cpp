@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/descriptor_io.h"
+#include "platform/system/descriptor_io.h"
 
 namespace door::monitor {
 

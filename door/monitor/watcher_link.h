@@ -8,9 +8,9 @@
 #include <string>
 
 #include "door/monitor/monitor_protocol.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/unix_socket.h"
+#include "platform/console/keyboard.h"
+#include "platform/lines/unix_socket.h"
+#include "platform/system/clock.h"
 
 namespace door::monitor {
 

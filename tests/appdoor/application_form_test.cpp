@@ -8,7 +8,7 @@
 #include "appdoor/application.h"
 #include "appdoor/prompt_file.h"
 #include "door/door_session.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 #include "tests/appdoor/door_fixture.h"
 #include "tests/support/recorded_diagnostics.h"
 

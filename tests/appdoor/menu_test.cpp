@@ -4,7 +4,7 @@
 
 #include "door/key_input.h"
 #include "door/output_writer.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 #include "tests/appdoor/door_fixture.h"
 
 namespace appdoor {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "appdoor/prompt_record.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 #include "tests/appdoor/door_fixture.h"
 #include "tests/support/recorded_diagnostics.h"
 

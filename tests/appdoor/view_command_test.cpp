@@ -9,7 +9,7 @@
 
 #include "appdoor/prompt_record.h"
 #include "door/door_session.h"
-#include "door/port.h"
+#include "door/line/port.h"
 #include "tests/appdoor/door_fixture.h"
 #include "tests/support/fake_port.h"
 

@@ -13,7 +13,7 @@
 #include "colourconv/pcb_to_telegard.h"
 #include "colourconv/pipe_to_telegard.h"
 #include "colourconv/wildcat_to_telegard.h"
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
 #include "tests/colourconv/convert_bytes.h"
 #include "tests/support/scratch_directory.h"
 

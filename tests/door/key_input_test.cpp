@@ -10,7 +10,7 @@
 #include "door/door_session.h"
 #include "door/output_writer.h"
 #include "door/status_line.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 #include "tests/door/scripted_door_session.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "door/door_session.h"
 #include "door/key_input.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 #include "tests/door/scripted_door_session.h"
 
 namespace {

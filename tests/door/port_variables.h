@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 
 namespace door_test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "tests/e2e/alternate_screen.h"
 #include "tests/e2e/door_terminal.h"
 #include "tests/e2e/pty_session.h"

@@ -11,10 +11,10 @@
 #include "door/door_start.h"
 #include "door/key_input.h"
 #include "door/output_writer.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/diagnostics.h"
-#include "platform/program_exit.h"
+#include "platform/console/console.h"
+#include "platform/files/program_exit.h"
+#include "platform/system/command_line.h"
+#include "platform/system/diagnostics.h"
 #include "shared/text_to_number.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace test_support {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/port.h"
+#include "door/line/port.h"
 #include "tests/support/fake_clock.h"
 
 namespace test_support {

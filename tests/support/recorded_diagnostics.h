@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/diagnostics.h"
+#include "platform/system/diagnostics.h"
 
 namespace test_support {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "shared/cp437.h"
 
 namespace test_support {
 
@@ -53,7 +53,7 @@ void VtReplay::Byte(uint8_t byte) {
   if (byte < 0x20 || byte == 0x7F) {
     Control(byte);
   } else if (encoding_ == Encoding::kCp437 || byte < 0x80) {
-    Print(encoding_ == Encoding::kCp437 ? platform::Cp437ToUnicode(byte) : byte);
+    Print(encoding_ == Encoding::kCp437 ? shared::Cp437ToUnicode(byte) : byte);
   } else if ((byte & 0xE0) == 0xC0) {
     utf8_code_ = byte & 0x1F;
     utf8_remaining_ = 1;
@@ -371,7 +371,7 @@ void VtReplay::MoveTo(int column, int row) {
 std::string VtReplay::RowText(int row) const {
   std::string text;
   for (int column = 1; column <= columns_; ++column) {
-    platform::AppendUtf8(At(column, row).glyph, text);
+    shared::AppendUtf8(At(column, row).glyph, text);
   }
   return text;
 }

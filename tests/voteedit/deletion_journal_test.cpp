@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
 #include "tests/voteedit/voting_fixture.h"
 #include "voteedit/file_checksum.h"
 

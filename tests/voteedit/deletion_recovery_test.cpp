@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
-#include "platform/program_exit.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/program_exit.h"
 #include "tests/voteedit/editor_console.h"
 #include "tests/voteedit/voting_fixture.h"
 #include "voteedit/deletion_journal.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/line_input.h"
+#include "platform/console/line_input.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/test_console.h"
 

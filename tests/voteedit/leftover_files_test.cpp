@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "tests/voteedit/editor_console.h"
 #include "tests/voteedit/voting_fixture.h"
 #include "voteedit/deletion_recovery.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/support/voting_data.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 #include "shared/number_text.h"
 #include "tests/voteedit/editor_console.h"
 #include "tests/voteedit/voting_fixture.h"

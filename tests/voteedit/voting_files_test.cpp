@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
-#include "platform/program_exit.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/program_exit.h"
 #include "tests/voteedit/editor_console.h"
 #include "tests/voteedit/voting_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/door/chunkings.h"
+#include "tests/support/chunkings.h"
 
 namespace door_test {
 namespace {

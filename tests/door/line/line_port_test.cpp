@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "door/line/port_address.h"
-#include "platform/handed_line.h"
+#include "platform/lines/handed_line.h"
 #include "tests/door/caller_ends.h"
 #include "tests/support/fake_clock.h"
 

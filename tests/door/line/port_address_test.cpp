@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "door/session_port.h"
-#include "platform/command_line.h"
+#include "platform/system/command_line.h"
 #include "tests/door/port_variables.h"
 
 namespace door_test {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-#include "tests/door/chunkings.h"
+#include "shared/cp437.h"
+#include "tests/support/chunkings.h"
 
 namespace door_test {
 namespace {
@@ -28,7 +28,7 @@ TEST(Utf8EncoderTest, EveryByteOfTextIsItsGlyphButTheControlsTheDoorMeans) {
     if (controls.find(c) != std::string::npos) {
       EXPECT_EQ(Encoded(std::string(1, c)), std::string(1, c));
     } else {
-      EXPECT_EQ(Encoded(std::string(1, c)), platform::Cp437ToUtf8(static_cast<uint8_t>(byte)));
+      EXPECT_EQ(Encoded(std::string(1, c)), shared::Cp437ToUtf8(static_cast<uint8_t>(byte)));
     }
   }
 }

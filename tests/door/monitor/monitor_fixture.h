@@ -18,8 +18,8 @@
 #include "door/monitor/monitor_directory.h"
 #include "door/monitor/monitor_protocol.h"
 #include "door/monitor/node_monitor.h"
-#include "platform/descriptor_io.h"
-#include "platform/unix_socket.h"
+#include "platform/lines/unix_socket.h"
+#include "platform/system/descriptor_io.h"
 #include "tests/door/scripted_door_session.h"
 #include "tests/support/scratch_directory.h"
 

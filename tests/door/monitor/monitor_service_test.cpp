@@ -19,7 +19,7 @@
 #include "door/monitor/monitor_service.h"
 #include "door/output_writer.h"
 #include "door/status_line.h"
-#include "platform/program_exit.h"
+#include "platform/files/program_exit.h"
 #include "tests/door/caller_ends.h"
 #include "tests/door/monitor/monitor_fixture.h"
 #include "tests/support/recorded_diagnostics.h"
