@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "door/door_session.h"
 #include "door/door_text.h"
@@ -52,50 +51,36 @@ uint8_t Door32Graphics(const std::string& line) {
 }  // namespace
 
 void ReadDoor32Sys() {
-  const DropFileLines file = ReadDropFileLines({"DOOR32.SYS"}, "DOOR32.SYS",
-                                               "HEY! DOOR32.SYS Can't be opened for input!", 11);
-  const std::string& path = file.path;
-  const std::vector<std::string>& lines = file.lines;
-  int32_t comm_type = kCommLocal;
-  std::string real_name;
-  for (int number = 1; number <= 11; ++number) {
-    const std::string& line = lines[number - 1];
-    switch (number) {
-      case 1:
-        comm_type = TextToNumberOrZero(line);
-        Session.LocalMode = comm_type != kCommSerial && comm_type != kCommTelnet;
-        break;
-      case 2:
-        ReadDoor32Handle(comm_type, line);
-        break;
-      case 3:
-        Session.PortRate = Low16(TextToNumberOrZero(line));
-        break;
-      case 6:
-        real_name = line;
-        break;
-      case 7:
-        // A BBS that knows only the handle leaves the real name empty.
-        ReadCallerName(real_name.empty() ? line : real_name);
-        break;
-      case 8:
-        Session.SecurityLevel = static_cast<int16_t>(Low16(TextToNumberOrZero(line)));
-        break;
-      case 9:
-        ReadMinutesLeft(path, number, line);
-        break;
-      case 10:
-        Session.GraphicsLevel = Door32Graphics(line);
-        break;
-      case 11:
-        if (!Session.NodeOption) {
-          Session.NodeNumber = static_cast<uint8_t>(TextToNumberOrZero(line) & 0xFF);
-        }
-        break;
-      default:
-        break;
-    }
-  }
+  static constexpr DropFileField kFields[] = {
+      {1,
+       [](const DropFileLine& line) {
+         const int32_t comm_type = TextToNumberOrZero(line.text);
+         Session.LocalMode = comm_type != kCommSerial && comm_type != kCommTelnet;
+       }},
+      {2,
+       [](const DropFileLine& line) {
+         ReadDoor32Handle(TextToNumberOrZero(line.file.lines[0]), line.text);
+       }},
+      {3, ReadRate},
+      // The real name (line 6), or the handle when a BBS that knows only that leaves it empty.
+      {7,
+       [](const DropFileLine& line) {
+         const std::string& real_name = line.file.lines[5];
+         ReadCallerName(real_name.empty() ? line.text : real_name);
+       }},
+      {8, ReadSecurityLevel},
+      {9, ReadMinutesLeft},
+      {10, [](const DropFileLine& line) { Session.GraphicsLevel = Door32Graphics(line.text); }},
+      {11,
+       [](const DropFileLine& line) {
+         if (!Session.NodeOption) {
+           Session.NodeNumber = static_cast<uint8_t>(TextToNumberOrZero(line.text) & 0xFF);
+         }
+       }},
+  };
+  ReadDropFileFields(ReadDropFileLines({"DOOR32.SYS"}, "DOOR32.SYS",
+                                       "HEY! DOOR32.SYS Can't be opened for input!", 11),
+                     kFields);
 }
 
 }  // namespace door

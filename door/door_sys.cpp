@@ -1,7 +1,6 @@
 #include "door/door_sys.h"
 
 #include <string>
-#include <vector>
 
 #include "door/door_session.h"
 #include "door/drop_file_lines.h"
@@ -24,6 +23,16 @@ void ReadDoorSysPort(std::string line) {
   Session.LocalMode = port == 0;
 }
 
+// A line 1 without a COM port makes the session local, which the sysop hears of unless the /C
+// option names the line.
+void ReadDoorSysPortLine(const DropFileLine& line) {
+  ReadDoorSysPort(line.text);
+  if (Session.LocalMode && !Session.LineOption) {
+    ReportToSysop(platform::FullPath(line.file.path),
+                  "line 1 \"" + line.text + "\" names no COM port: the session is local");
+  }
+}
+
 uint8_t DoorSysGraphics(const std::string& line) {
   if (line == "GR") return 3;
   if (line == "RIP") return 5;
@@ -33,45 +42,20 @@ uint8_t DoorSysGraphics(const std::string& line) {
 }  // namespace
 
 void ReadDoorSys() {
-  const DropFileLines file =
-      ReadDropFileLines({"DOOR.SYS"}, "DOOR.SYS", "HEY! DOOR.SYS Can't be opened for input!", 20);
-  const std::string& path = file.path;
-  const std::vector<std::string>& lines = file.lines;
-  for (int number = 1; number <= 20; ++number) {
-    const std::string& line = lines[number - 1];
-    switch (number) {
-      case 1:
-        ReadDoorSysPort(line);
-        if (Session.LocalMode && !Session.LineOption) {
-          ReportToSysop(platform::FullPath(path),
-                        "line 1 \"" + line + "\" names no COM port: the session is local");
-        }
-        break;
-      case 5:
-        Session.PortRate = Low16(TextToNumberOrZero(line));
-        break;
-      case 10:
-        ReadCallerName(line);
-        break;
-      case 11:
-        Session.UserLocation = line;
-        break;
-      case 12:
-        Session.UserPhone = line;
-        break;
-      case 15:
-        Session.SecurityLevel = static_cast<int16_t>(Low16(TextToNumberOrZero(line)));
-        break;
-      case 19:
-        ReadMinutesLeft(path, number, line);
-        break;
-      case 20:
-        Session.GraphicsLevel = DoorSysGraphics(line);
-        break;
-      default:
-        break;
-    }
-  }
+  // The lines the session takes something from, of the first 20 that the file must have.
+  static constexpr DropFileField kFields[] = {
+      {1, ReadDoorSysPortLine},
+      {5, ReadRate},
+      {10, [](const DropFileLine& line) { ReadCallerName(line.text); }},
+      {11, [](const DropFileLine& line) { Session.UserLocation = line.text; }},
+      {12, [](const DropFileLine& line) { Session.UserPhone = line.text; }},
+      {15, ReadSecurityLevel},
+      {19, ReadMinutesLeft},
+      {20, [](const DropFileLine& line) { Session.GraphicsLevel = DoorSysGraphics(line.text); }},
+  };
+  ReadDropFileFields(
+      ReadDropFileLines({"DOOR.SYS"}, "DOOR.SYS", "HEY! DOOR.SYS Can't be opened for input!", 20),
+      kFields);
 }
 
 }  // namespace door

@@ -63,44 +63,32 @@ std::vector<std::string> DorinfoNames(uint8_t node) {
 }
 
 void ReadDorinfo() {
+  static constexpr DropFileField kFields[] = {
+      {4, [](const DropFileLine& line) { ReadDorinfoPort(line.text); }},
+      {5, [](const DropFileLine& line) { ReadDorinfoRate(line.text); }},
+      {7, [](const DropFileLine& line) { Session.UserFirstName = line.text; }},
+      {8, [](const DropFileLine& line) { Session.UserLastName = line.text; }},
+      {9, [](const DropFileLine& line) { Session.UserLocation = line.text; }},
+      {10,
+       [](const DropFileLine& line) {
+         Session.GraphicsLevel =
+             DorinfoGraphics(static_cast<uint8_t>(TrimmedNumber(line.text) & 0xFF));
+       }},
+      {11,
+       [](const DropFileLine& line) {
+         Session.SecurityLevel = static_cast<int16_t>(Low16(TrimmedNumber(line.text)));
+       }},
+      {12,
+       [](const DropFileLine& line) {
+         Session.MinutesAllowed = static_cast<int16_t>(Low16(TrimmedNumber(line.text)));
+         NoteNoMinutes(line.file.path, line.number, TrimmedNumber(line.text));
+       }},
+  };
   const std::vector<std::string> names = DorinfoNames(Session.NodeNumber);
   const DropFileLines file = ReadDropFileLines(
       names, names.front(), "HEY! " + names.front() + " Can't be opened for input!", 12);
-  const std::string& path = file.path;
-  const std::vector<std::string>& lines = file.lines;
   Session.LocalMode = false;
-  for (int number = 1; number <= 12; ++number) {
-    const std::string& line = lines[number - 1];
-    switch (number) {
-      case 4:
-        ReadDorinfoPort(line);
-        break;
-      case 5:
-        ReadDorinfoRate(line);
-        break;
-      case 7:
-        Session.UserFirstName = line;
-        break;
-      case 8:
-        Session.UserLastName = line;
-        break;
-      case 9:
-        Session.UserLocation = line;
-        break;
-      case 10:
-        Session.GraphicsLevel = DorinfoGraphics(static_cast<uint8_t>(TrimmedNumber(line) & 0xFF));
-        break;
-      case 11:
-        Session.SecurityLevel = static_cast<int16_t>(Low16(TrimmedNumber(line)));
-        break;
-      case 12:
-        Session.MinutesAllowed = static_cast<int16_t>(Low16(TrimmedNumber(line)));
-        NoteNoMinutes(path, number, TrimmedNumber(line));
-        break;
-      default:
-        break;
-    }
-  }
+  ReadDropFileFields(file, kFields);
   Session.UserName = Session.UserLastName.empty()
                          ? Session.UserFirstName
                          : Session.UserFirstName + " " + Session.UserLastName;

@@ -102,10 +102,24 @@ void NoteNoMinutes(const std::string& path, int line, int32_t minutes) {
                 "line " + std::to_string(line) + ": the caller has no minutes left (0)");
 }
 
-void ReadMinutesLeft(const std::string& path, int number, const std::string& line) {
-  const int32_t minutes = std::min<int32_t>(shared::TextToNumberOrZero(line), 999);
+void ReadDropFileFields(const DropFileLines& file, std::span<const DropFileField> fields) {
+  for (const DropFileField& field : fields) {
+    field.read({.file = file, .number = field.number, .text = file.lines[field.number - 1]});
+  }
+}
+
+void ReadRate(const DropFileLine& line) {
+  Session.PortRate = Low16(shared::TextToNumberOrZero(line.text));
+}
+
+void ReadSecurityLevel(const DropFileLine& line) {
+  Session.SecurityLevel = static_cast<int16_t>(Low16(shared::TextToNumberOrZero(line.text)));
+}
+
+void ReadMinutesLeft(const DropFileLine& line) {
+  const int32_t minutes = std::min<int32_t>(shared::TextToNumberOrZero(line.text), 999);
   Session.MinutesAllowed = static_cast<int16_t>(Low16(minutes));
-  NoteNoMinutes(path, number, minutes);
+  NoteNoMinutes(line.file.path, line.number, minutes);
 }
 
 }  // namespace door

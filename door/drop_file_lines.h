@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,22 @@ struct DropFileLines {
 DropFileLines ReadDropFileLines(const std::vector<std::string>& names, std::string_view kind,
                                 std::string_view error, size_t count);
 
+// One line of a drop file as the reader of its field gets it.
+struct DropFileLine {
+  const DropFileLines& file;
+  int number;  // from 1
+  const std::string& text;
+};
+
+// A field of a drop file: the line it stands on and what the session takes from it.
+struct DropFileField {
+  int number;
+  void (*read)(const DropFileLine& line);
+};
+
+// Reads each field from its line, in the order given (a field may build on one read before it).
+void ReadDropFileFields(const DropFileLines& file, std::span<const DropFileField> fields);
+
 // The low 16 bits, as the drop files' numbers are kept.
 uint16_t Low16(int32_t value);
 
@@ -42,12 +59,14 @@ std::string Trimmed(std::string line);
 // without blanks, the first word is the first name and every later word joins the last name.
 void ReadCallerName(const std::string& line);
 
+// The fields DOOR.SYS and DOOR32.SYS write alike, each a number as written: the rate, the
+// caller's security level, and the minutes left (999 at most, noted when there are none).
+void ReadRate(const DropFileLine& line);
+void ReadSecurityLevel(const DropFileLine& line);
+void ReadMinutesLeft(const DropFileLine& line);
+
 // A caller with no minutes left is ended at once by the time limit: the sysop hears why, with
 // the line of the file that says so.
 void NoteNoMinutes(const std::string& path, int line, int32_t minutes);
-
-// The minutes left of line `number` of the drop file at `path` (DOOR.SYS, DOOR32.SYS): 999 at
-// most, noted when there are none.
-void ReadMinutesLeft(const std::string& path, int number, const std::string& line);
 
 }  // namespace door
