@@ -293,10 +293,6 @@ int DosFile::TryLock() {
   return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 ? kNoError : Failed("lock");
 }
 
-void DosFile::Unlock() {
-  if (fd_ >= 0) ::flock(fd_, LOCK_UN);
-}
-
 bool DosFile::IsFileAt(std::string_view name) const {
   if (fd_ < 0) return false;
   struct stat open_file, named_file;

@@ -93,12 +93,11 @@ class DosFile {
   // Forces the data and the size to the disk, without the file's times: what a reader needs.
   [[nodiscard]] int SyncData();
 
-  // Advisory exclusive lock on the whole file, shared by every program of the suite. LockWait
-  // waits for it; TryLock fails at once (error 150, as DOS reports a sharing fault) when another
-  // program holds it.
+  // Advisory exclusive lock on the whole file, shared by every program of the suite, held until
+  // the file is closed. LockWait waits for it; TryLock fails at once (error 150, as DOS reports a
+  // sharing fault) when another program holds it.
   [[nodiscard]] int LockWait();
   [[nodiscard]] int TryLock();
-  void Unlock();
 
   // True while `name` stands for this open file; false once the file was erased or another file
   // was renamed over its name. A lock taken on a file that has just been replaced guards nothing.

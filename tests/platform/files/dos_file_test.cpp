@@ -221,9 +221,11 @@ TEST(DosFileTest, LockIsExclusiveBetweenOpenFiles) {
   ASSERT_EQ(other.Open(dir.File("SHARED.TXT"), DosFile::Access::kReadWrite), kNoError);
   ASSERT_EQ(holder.LockWait(), kNoError);
   EXPECT_EQ(other.TryLock(), kWriteProtected);
-  holder.Unlock();
+  holder.Close();  // closing lets go of the lock
   EXPECT_EQ(other.TryLock(), kNoError);
-  other.Close();  // closing lets go of the lock
+  ASSERT_EQ(holder.Open(dir.File("shared.txt"), DosFile::Access::kReadWrite), kNoError);
+  EXPECT_EQ(holder.TryLock(), kWriteProtected);
+  other.Close();
   EXPECT_EQ(holder.TryLock(), kNoError);
 }
 
