@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "colourconv/memory_stream.h"
 #include "colourconv/pcb_to_ansi.h"
 #include "colourconv/pcb_to_telegard.h"
 #include "colourconv/pipe_to_telegard.h"
 #include "colourconv/unit_stream.h"
 #include "colourconv/wildcat_to_telegard.h"
+#include "tests/support/memory_unit_stream.h"
 
 namespace {
 
@@ -64,12 +64,12 @@ struct CopyRule {
 template <typename Rule>
 void BM_Convert(benchmark::State& state) {
   const std::string& input = MixedInput();
-  colourconv::MemoryOutput output;
+  test_support::MemoryOutput output;
   size_t units = 0;
   for (auto _ : state) {
     output.Clear();
     Rule rule;
-    colourconv::MemoryInput in(input);
+    test_support::MemoryInput in(input);
     units = 0;
     colourconv::ConvertUnits(rule, in, output, [&units](size_t count) { units += count; });
     benchmark::DoNotOptimize(output.Bytes().data());

@@ -12,7 +12,6 @@
 
 #include "colourconv/conversion_run.h"
 #include "colourconv/file_unit_stream.h"
-#include "colourconv/memory_stream.h"
 #include "colourconv/pcb_to_ansi.h"
 #include "colourconv/pcb_to_telegard.h"
 #include "colourconv/pipe_to_telegard.h"
@@ -23,6 +22,7 @@
 #include "platform/files/text_reader.h"
 #include "platform/files/text_writer.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/memory_unit_stream.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ size_t ConvertUnitByUnit(Rule& rule, Input& input, Output& output) {
 template <typename Rule>
 Converted InMemory(std::string_view input, bool counting) {
   Rule rule;
-  colourconv::MemoryInput in(input);
-  colourconv::MemoryOutput out;
+  test_support::MemoryInput in(input);
+  test_support::MemoryOutput out;
   size_t units = 0;
   if (counting) {
     colourconv::ConvertUnits(rule, in, out, [&units](size_t count) { units += count; });

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "colourconv/memory_stream.h"
 #include "colourconv/unit_stream.h"
+#include "tests/support/memory_unit_stream.h"
 
 namespace colourconv {
 
@@ -32,8 +32,8 @@ int ConvertUnitByUnit(Rule& rule, Input& input, Output& output) {
 template <typename Rule>
 Converted ConvertBytes(std::string_view input) {
   Rule rule;
-  MemoryInput in(input);
-  MemoryOutput out;
+  test_support::MemoryInput in(input);
+  test_support::MemoryOutput out;
   const int units = ConvertUnitByUnit(rule, in, out);
   return {out.Bytes(), units};
 }
@@ -42,8 +42,8 @@ Converted ConvertBytes(std::string_view input) {
 template <typename Rule>
 Converted ConvertBytesInRuns(std::string_view input) {
   Rule rule;
-  MemoryInput in(input);
-  MemoryOutput out;
+  test_support::MemoryInput in(input);
+  test_support::MemoryOutput out;
   int units = 0;
   ConvertUnits(rule, in, out, [&units](size_t count) { units += static_cast<int>(count); });
   return {out.Bytes(), units};

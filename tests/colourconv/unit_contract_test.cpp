@@ -21,8 +21,8 @@ void ExpectOrdinaryCharactersCopiedAlone() {
     // The characters behind it must stay unread: the next unit begins there.
     Rule rule;
     const std::string bytes = {c, Rule::kCodeChar};
-    MemoryInput input(bytes);
-    MemoryOutput output;
+    test_support::MemoryInput input(bytes);
+    test_support::MemoryOutput output;
     rule.Unit(input, output);
     EXPECT_EQ(output.Bytes(), std::string(1, c)) << "character " << value;
     EXPECT_EQ(input.ReadChar(), Rule::kCodeChar) << "character " << value;

@@ -1,5 +1,5 @@
-// Converter input and output held in memory, with the same end rules as a text file: a read past
-// the end yields Ctrl-Z, and the input ends at its last byte or before a Ctrl-Z.
+// A double of the converters' two files, held in memory, with the same end rules as a text file: a
+// read past the end yields Ctrl-Z, and the input ends at its last byte or before a Ctrl-Z.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 #include "platform/files/text_reader.h"
 
-namespace colourconv {
+namespace test_support {
 
 class MemoryInput {
  public:
@@ -42,4 +42,4 @@ class MemoryOutput {
   std::string bytes_;
 };
 
-}  // namespace colourconv
+}  // namespace test_support
