@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "colourconv/at_code_unit.h"
-#include "colourconv/pcb_code_unit.h"
+#include "colourconv/clear_screen_code.h"
 #include "colourconv/unit_stream.h"
+#include "shared/case_text.h"
 
 namespace colourconv {
 
@@ -20,12 +21,23 @@ class PcbToAnsiRule {
 
   template <UnitInput Input, UnitOutput Output>
   void Unit(Input& input, Output& output) {
-    PcbCodeUnit(input, output, [&] {
-      // Both digits are consumed whatever they are, Ctrl-Z from a read past the end included.
-      char background = input.ReadChar();
-      char foreground = input.ReadChar();
-      output.Put(std::string_view(ColourSequence(background, foreground)));
-    });
+    const std::optional<char> c2 = CharacterAfterAt(input, output);
+    if (!c2) return;
+    switch (shared::UpperChar(*c2)) {
+      case 'X': {
+        // Both digits are consumed whatever they are, Ctrl-Z from a read past the end included.
+        char background = input.ReadChar();
+        char foreground = input.ReadChar();
+        output.Put(std::string_view(ColourSequence(background, foreground)));
+        return;
+      }
+      case 'C':
+        FinishClearScreenCode(input, output, *c2);
+        return;
+      default:
+        output.Put(kAtCodeChar);
+        output.Put(*c2);
+    }
   }
 
   // The sequence for one colour code, "ESC[44;1;37m" or, with the background unchanged,

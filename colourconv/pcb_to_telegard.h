@@ -2,10 +2,13 @@
 // its two digits follow as ordinary characters; "@CLS@" becomes the ANSI clear-screen sequence.
 #pragma once
 
+#include <optional>
+
 #include "colourconv/at_code_unit.h"
+#include "colourconv/clear_screen_code.h"
 #include "colourconv/colour_codes.h"
-#include "colourconv/pcb_code_unit.h"
 #include "colourconv/unit_stream.h"
+#include "shared/case_text.h"
 
 namespace colourconv {
 
@@ -14,7 +17,19 @@ struct PcbToTelegardRule {
 
   template <UnitInput Input, UnitOutput Output>
   void Unit(Input& input, Output& output) {
-    PcbCodeUnit(input, output, [&] { output.Put(kTelegardCodeChar); });
+    const std::optional<char> c2 = CharacterAfterAt(input, output);
+    if (!c2) return;
+    switch (shared::UpperChar(*c2)) {
+      case 'X':
+        output.Put(kTelegardCodeChar);
+        return;
+      case 'C':
+        FinishClearScreenCode(input, output, *c2);
+        return;
+      default:
+        output.Put(kAtCodeChar);
+        output.Put(*c2);
+    }
   }
 };
 
