@@ -15,6 +15,8 @@ namespace colourconv {
 struct PcbToTelegardRule {
   static constexpr char kCodeChar = kAtCodeChar;
 
+  // The units of PcbToAnsiRule but for what a colour code becomes. Written out in each rule: one
+  // unit function shared by the two, the colour code left to each, made this one 9% slower.
   template <UnitInput Input, UnitOutput Output>
   void Unit(Input& input, Output& output) {
     const std::optional<char> c2 = CharacterAfterAt(input, output);
