@@ -1,7 +1,7 @@
 #include "appdoor/door_waits.h"
 
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/port.h"
 #include "platform/clock.h"
 #include "platform/console.h"

@@ -7,7 +7,7 @@
 #include "door/door_session.h"
 #include "door/door_text.h"
 #include "door/drop_file.h"
-#include "door/key_input.h"
+#include "door/idle_limit.h"
 #include "door/monitor/node_monitor.h"
 #include "door/output_writer.h"
 #include "door/paging.h"
@@ -16,8 +16,11 @@
 #include "door/session_port.h"
 #include "door/start_error.h"
 #include "door/status_line.h"
+#include "door/status_line_renewal.h"
 #include "door/sysop_chat.h"
+#include "door/sysop_hot_keys.h"
 #include "door/sysop_report.h"
+#include "door/transmit_wait.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
@@ -46,10 +49,11 @@ bool port_opened = false;
 }  // namespace
 
 void DoorLoadInit() {
-  // The parts of the runtime that the writer and the key input reach through hooks, so that
+  // The parts of the runtime that the writer and the key wait reach through hooks, so that
   // neither depends on what is built on it.
   SetAutoPause(kPauseLine, PausePrompt);
-  SetKeyInputParts({.draw_status_line = DrawStatusLine, .sysop_chat = SysopChat});
+  SetStatusLineDrawing(DrawStatusLine);
+  SetSysopChat(SysopChat);
   // A run-time error's file operation is told where the door's other troubles are.
   platform::SetFileFailureReporter(ReportFileFailureToSysop);
   Session = DoorSession{};
@@ -111,7 +115,8 @@ void DoorStart() {
   }
 
   // With the caller's line open, a hang-up or termination signal ends the session the door's own
-  // way, through its exit procedure (before, the signal ends the program at once).
+  // way, through its exit procedure (door/caller_hang_up.h; before, the signal ends the program at
+  // once).
   platform::TheConsole().NoteEndSignals();
 
   Session.CurFore = 7;

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "door/door_session.h"
-#include "door/key_input.h"
 #include "door/monitor/monitor_directory.h"
 #include "door/monitor/monitor_service.h"
+#include "door/wait_companion.h"
 #include "platform/diagnostics.h"
 #include "platform/unix_socket.h"
 

@@ -9,11 +9,12 @@
 #include <thread>
 
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/idle_limit.h"
 #include "door/line/line_port.h"
 #include "door/line/port_address.h"
 #include "door/output_writer.h"
 #include "door/status_line.h"
+#include "door/transmit_wait.h"
 #include "tests/door/caller_ends.h"
 #include "tests/door/scripted_door_session.h"
 
@@ -54,13 +55,6 @@ class StalledCallerTest : public ScriptedDoorSession {
       returned = true;
     });
     return returned ? -1 : code;
-  }
-
-  bool RowsShow(std::string_view text) {
-    for (int row = 1; row <= 25; ++row) {
-      if (Row(row).find(text) != std::string::npos) return true;
-    }
-    return false;
   }
 
   SocketPair pair_;

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Fails when modules include each other in a circle, in one folder or across folders.
 
-A module is the .h and .cpp of one name in a folder (door/key_input.h and door/key_input.cpp);
+A module is the .h and .cpp of one name in a folder (door/key_wait.h and door/key_wait.cpp);
 module A uses module B when a file of A includes "folder/B.h". Dependencies between modules must
 run one way, also between modules of different folders (door/door_start -> door/monitor/...
--> door/key_input is no circle; back to door/door_start would be one): every circle found is
+-> door/wait_companion is no circle; back to door/door_start would be one): every circle found is
 printed with the folders of its modules, and the exit code is 1.
 
 Usage: include_circles.py SOURCE_DIR FOLDER...   (each folder and every folder below it)
