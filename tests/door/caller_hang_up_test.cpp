@@ -48,6 +48,7 @@ TEST_F(CallerHangUpTest, HangUpAndTerminationSignalsEndTheWait) {
   StartSession(Line::kRemote, true);
   console.Signal(platform::EndSignal::kHangUp);
   EXPECT_EQ(ExitCodeOf([] { door::KeyWaitingRaw(); }), 0);
+  EXPECT_TRUE(ShowsHangUp());
 }
 
 }  // namespace

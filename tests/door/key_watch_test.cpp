@@ -73,6 +73,7 @@ TEST_F(KeyWatchTest, ANotedEndSignalEndsTheDoorOnEveryCall) {
               0);
     EXPECT_FALSE(went_on);
     EXPECT_EQ(door::Session.HungUp, signal == platform::EndSignal::kHangUp);
+    EXPECT_EQ(ShowsHangUp(), signal == platform::EndSignal::kHangUp);
   }
 }
 

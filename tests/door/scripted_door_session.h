@@ -56,6 +56,8 @@ class ScriptedDoorSession : public SessionTest {
     }
     return false;
   }
+  // The caller's hang-up as the door ends on it: its line on the local screen.
+  bool ShowsHangUp() const { return RowsShow("User Hung up!  Returning to BBS!"); }
 
   // A time so far ahead that keys scripted for it keep the keyboard's input open within a test.
   static constexpr uint64_t kHoursLater = 10 * 3600 * 1000;

@@ -82,6 +82,7 @@ TEST_F(StalledCallerTest, TheTimeLimitStillEndsTheSession) {
   EXPECT_EQ(ShowScreen(), 0);
   EXPECT_LE(clock.MonotonicMs() - start, 11000u);
   EXPECT_FALSE(Session.HungUp);
+  EXPECT_FALSE(ShowsHangUp());
   EXPECT_TRUE(RowsShow("You ran out of time!"));
 }
 
@@ -91,6 +92,7 @@ TEST_F(StalledCallerTest, AltHStillHangsUp) {
   EXPECT_EQ(ShowScreen(), 0);
   EXPECT_LE(clock.MonotonicMs() - start, 7000u);
   EXPECT_TRUE(Session.HungUp);
+  EXPECT_TRUE(ShowsHangUp());
 }
 
 TEST_F(StalledCallerTest, ACallerWhoReadsAgainGetsEverythingInOrder) {

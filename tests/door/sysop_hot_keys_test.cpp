@@ -59,6 +59,7 @@ TEST_F(SysopHotKeysTest, AltHActsAtOnceWhileTheCallerFloodsTheLine) {
             0);
   EXPECT_TRUE(port.dtr_dropped);
   EXPECT_TRUE(Session.HungUp);
+  EXPECT_TRUE(ShowsHangUp());
   // Only what came before the sysop's key was taken; the rest of the flood stays unread.
   EXPECT_EQ(keys, "");
   EXPECT_EQ(port.BytesLeft(), flood.size());

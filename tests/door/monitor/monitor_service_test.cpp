@@ -255,6 +255,7 @@ TEST_F(MonitorServiceTest, AWatchersAltHHangsUpWhileTheCallerStopsReading) {
   EXPECT_EQ(Run([] { door::SendRaw(std::string(1 << 20, 'x')); }), 0);
   EXPECT_LE(clock.MonotonicMs() - start, 3000u);
   EXPECT_TRUE(Session.HungUp);
+  EXPECT_TRUE(ShowsHangUp());
   line.PortClose();
 }
 
