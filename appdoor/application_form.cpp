@@ -12,7 +12,7 @@
 #include "appdoor/local_screen.h"
 #include "appdoor/prompt_record.h"
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/output_writer.h"
 #include "door/prompt_widgets.h"
 #include "door/screen_file.h"

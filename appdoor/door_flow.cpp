@@ -16,7 +16,7 @@
 #include "door/door_session.h"
 #include "door/door_start.h"
 #include "door/door_text.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/output_writer.h"
 #include "door/screen_file.h"
 #include "door/start_error.h"

@@ -1,7 +1,7 @@
 #include "appdoor/door_waits.h"
 
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/line/port.h"
 #include "platform/console/console.h"
 #include "platform/system/clock.h"

@@ -14,7 +14,7 @@
 #include "bench/support/reading_watcher.h"
 #include "door/door_session.h"
 #include "door/door_start.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/monitor/node_monitor.h"
 #include "door/output_writer.h"
 #include "platform/console/console.h"

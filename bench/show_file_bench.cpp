@@ -32,10 +32,11 @@
 #include "bench/support/socket_caller.h"
 #include "door/door_session.h"
 #include "door/door_start.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/line/port.h"
 #include "door/screen_file.h"
 #include "door/session_port.h"
+#include "door/transmit_wait.h"
 #include "platform/console/console.h"
 #include "platform/files/program_exit.h"
 

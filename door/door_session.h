@@ -1,7 +1,7 @@
 // The one global record of a door session: every field the runtime and the door program share,
 // from program load to program end, in declaration order. What one part keeps for itself lives in
 // that part: the emulation's state in the local ANSI emulation, the session's start and the start
-// of the current wait (both on the monotonic clock) in the status line and the key input; no
+// of the current wait (both on the monotonic clock) in the status line and the idle limit; no
 // multitasker is looked for.
 //
 // The record starts zero-filled (every number 0, every flag false, every text empty); DoorLoadInit

@@ -7,16 +7,18 @@
 #include "door/door_session.h"
 #include "door/door_text.h"
 #include "door/drop_file.h"
-#include "door/key_input.h"
-#include "door/line/port.h"
+#include "door/idle_limit.h"
 #include "door/output_writer.h"
 #include "door/paging.h"
 #include "door/prompt_widgets.h"
 #include "door/session_port.h"
 #include "door/start_error.h"
 #include "door/status_line.h"
+#include "door/status_line_renewal.h"
 #include "door/sysop_chat.h"
+#include "door/sysop_hot_keys.h"
 #include "door/sysop_report.h"
+#include "door/transmit_wait.h"
 #include "platform/console/console.h"
 #include "platform/files/program_exit.h"
 #include "platform/system/clock.h"
@@ -47,10 +49,11 @@ NodeService node_service;
 }  // namespace
 
 void DoorLoadInit() {
-  // The parts of the runtime that the writer and the key input reach through hooks, so that
+  // The parts of the runtime that the writer and the key wait reach through hooks, so that
   // neither depends on what is built on it.
   SetAutoPause(kPauseLine, PausePrompt);
-  SetKeyInputParts({.draw_status_line = DrawStatusLine, .sysop_chat = SysopChat});
+  SetStatusLineDrawing(DrawStatusLine);
+  SetSysopChat(SysopChat);
   // A run-time error's file operation is told where the door's other troubles are.
   platform::SetFileFailureReporter(ReportFileFailureToSysop);
   Session = DoorSession{};
@@ -112,7 +115,8 @@ void DoorStart() {
   }
 
   // With the caller's line open, a hang-up or termination signal ends the session the door's own
-  // way, through its exit procedure (before, the signal ends the program at once).
+  // way, through its exit procedure (door/caller_hang_up.h; before, the signal ends the program at
+  // once).
   platform::TheConsole().NoteEndSignals();
 
   Session.CurFore = 7;

@@ -5,6 +5,11 @@
 
 namespace door {
 
+std::string IntToText(int16_t value) {
+  Session.NumberText = shared::IntToText(value);
+  return Session.NumberText;
+}
+
 std::string WordToText(uint16_t value) {
   Session.NumberText = shared::WordToText(value);
   return Session.NumberText;

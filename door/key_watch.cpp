@@ -1,12 +1,12 @@
 #include "door/key_watch.h"
 
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "platform/system/clock.h"
 
 namespace door {
 
-bool KeyWatch::KeyWaiting() {
-  if (KeyKnownWaiting()) return true;
+bool KeyWatch::KeyWaitingThrottled() {
+  if (BufferedKeyWaiting()) return true;
   const uint64_t now = platform::CurrentClock().MonotonicMs();
   if (asked_ms_ == now) return false;
   asked_ms_ = now;

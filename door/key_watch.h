@@ -11,11 +11,12 @@ namespace door {
 
 class KeyWatch {
  public:
-  // Whether a key waits (KeyKnownWaiting, door/key_input.h). The line and the keyboard are asked
-  // (KeyWaitingRaw) on the first call and then whenever the monotonic clock's millisecond has
-  // moved on since they were last asked. A SIGHUP or SIGTERM noted meanwhile ends the door on
-  // every call.
-  bool KeyWaiting();
+  // Whether a key waits on either side, as KeyWaitingRaw (door/key_wait.h) tells it but asking
+  // the line and the keyboard at most once per millisecond: BufferedKeyWaiting on every call, and
+  // KeyWaitingRaw on the first and then whenever the monotonic clock's millisecond has moved on
+  // since they were last asked. Takes nothing; a hot key waiting counts; no status line or idle
+  // check. A SIGHUP or SIGTERM noted meanwhile ends the door on every call.
+  bool KeyWaitingThrottled();
   // The next call asks the line and the keyboard again: after a wait, when anything may have come.
   void AskAgain() { asked_ms_.reset(); }
 

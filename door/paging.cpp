@@ -1,7 +1,7 @@
 #include "door/paging.h"
 
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/output_writer.h"
 #include "door/prompt_widgets.h"
 #include "platform/console/console.h"

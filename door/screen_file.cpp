@@ -6,7 +6,7 @@
 #include <string>
 
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/key_watch.h"
 #include "door/output_writer.h"
 #include "door/paging.h"
@@ -96,7 +96,7 @@ enum class KeyCheck { kNone, kOtherKey, kStopKey };
 // The key check before a byte: a blank or "S" typed during the display stops it; any other key
 // typed is read and dropped.
 KeyCheck CheckKeys(KeyWatch& keys) {
-  if (!keys.KeyWaiting()) return KeyCheck::kNone;
+  if (!keys.KeyWaitingThrottled()) return KeyCheck::kNone;
   const char key = GetKey();
   return key == ' ' || key == 'S' || key == 's' ? KeyCheck::kStopKey : KeyCheck::kOtherKey;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/output_writer.h"
 #include "platform/console/console.h"
 #include "platform/console/control_codes.h"

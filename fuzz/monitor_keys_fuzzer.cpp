@@ -73,11 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int read = 0; served && read < 16; ++read) served = link.Serve(keyboard);
 
   std::string keys;
-  while (keyboard.KeyPressed()) {
+  while (keyboard.KeyByteWaiting()) {
     const char key = keyboard.ReadKey();
     keys += key;
     if (key == '\0') {
-      FUZZ_CHECK(keyboard.KeyPressed());  // an extended key comes whole
+      FUZZ_CHECK(keyboard.KeyByteWaiting());  // an extended key comes whole
       keys += keyboard.ReadKey();
     }
   }

@@ -64,7 +64,8 @@ class LinePort : public Port {
   bool PortCharReady() override;
   char PortReadChar() override;
   // False once DCD has dropped, the other side has closed or hung up, PortDropDtr has hung up, or
-  // the line has taken none of its waiting output for kStallLimitMs.
+  // the line has taken none of its waiting output for kStallLimitMs; the door's waits then end the
+  // session (door/caller_hang_up.h).
   bool PortCarrier() override;
   // DTR lowered on a modem line, a socket shut down. A line that has no way to hang up (a
   // pseudo-terminal, pipes) is left as it is, and from then on reads as without carrier, so the

@@ -26,9 +26,14 @@ class Port : public platform::InputSource {
   // Queues the bytes for sending; the layer buffers and sends them when the door waits, pauses or
   // the buffer fills. It never waits for the line itself; see SetTransmitWait.
   virtual void PortSend(std::string_view text) = 0;
+  // Whether a byte of the caller waits, the caller's side alone: what the line has is received
+  // first, without waiting, and nothing is taken (HasBufferedInput tells the same of what was
+  // received already, without asking the line). The caller has no hot keys; the door's checks
+  // of both sides (door/key_wait.h) ask this for the caller's side.
   virtual bool PortCharReady() = 0;
   // The next received byte, or NUL when none is waiting.
   virtual char PortReadChar() = 0;
+  // False once the caller has gone; the door ends then (door/caller_hang_up.h).
   virtual bool PortCarrier() = 0;
   // Lowers DTR so that the modem hangs up (a socket is shut down).
   virtual void PortDropDtr() = 0;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "door/door_session.h"
+#include "door/idle_limit.h"
 #include "door/monitor/monitor_directory.h"
 #include "door/status_line.h"
 #include "platform/console/console.h"

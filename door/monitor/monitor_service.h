@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "door/key_input.h"
 #include "door/monitor/monitor_protocol.h"
 #include "door/monitor/watcher_link.h"
+#include "door/wait_companion.h"
 #include "platform/lines/unix_socket.h"
 #include "platform/system/clock.h"
 

@@ -97,11 +97,11 @@ std::optional<WatchEnd> TakeFrames(DoorLink& link, ScreenPicture& picture) {
 std::optional<WatchEnd> SendKeys(DoorLink& link) {
   platform::Keyboard& keyboard = platform::TheKeyboard();
   std::string keys;
-  while (keyboard.KeyPressed()) {
+  while (keyboard.KeyByteWaiting()) {
     const char key = keyboard.ReadKey();
     if (key == kDetachKey) return WatchEnd::kDetached;
     keys += key;
-    if (key == '\0' && keyboard.KeyPressed()) keys += keyboard.ReadKey();
+    if (key == '\0' && keyboard.KeyByteWaiting()) keys += keyboard.ReadKey();
   }
   // Typed at a screen the sysop cannot see: they could act on what is hidden.
   if (!keys.empty() && platform::ScreenFitsTerminal(kTerminal)) link.SendKeys(keys);

@@ -7,9 +7,9 @@
 
 #include "door/door_session.h"
 #include "door/door_start.h"
-#include "door/key_input.h"
 #include "door/monitor/monitor_directory.h"
 #include "door/monitor/monitor_service.h"
+#include "door/wait_companion.h"
 #include "platform/lines/unix_socket.h"
 #include "platform/system/diagnostics.h"
 

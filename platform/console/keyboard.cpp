@@ -10,7 +10,7 @@ namespace platform {
 
 Keyboard::Keyboard(KeyInput& input, bool decode) : input_(input), decode_(decode) {}
 
-bool Keyboard::KeyPressed() {
+bool Keyboard::KeyByteWaiting() {
   Pump();
   return !keys_.empty();
 }

@@ -30,10 +30,14 @@ class Keyboard {
   // (standard input that is not a terminal).
   Keyboard(KeyInput& input, bool decode);
 
-  // A key byte is waiting (reads and decodes what the input has, without blocking).
-  bool KeyPressed();
-  // A key byte is waiting among those already read and decoded; the input is not asked.
-  bool KeyKnown() const { return !keys_.empty(); }
+  // Whether a key byte waits at this keyboard alone: what the input has is read and decoded
+  // first, without blocking (a system call), and nothing is taken. Every key byte counts, the 0
+  // of an extended key too: the keyboard gives no key a meaning of its own. A program with another
+  // side to its input (a caller's line) asks that side itself.
+  bool KeyByteWaiting();
+  // KeyByteWaiting among the key bytes already read and decoded: the input is not asked (no
+  // system call), so a key typed since the last read does not count yet.
+  bool DecodedKeyByteWaiting() const { return !keys_.empty(); }
   // The next key byte; waits (through the current clock) until there is one.
   //
   // When the input has ended and no key is left, the program ends with kEndOfKeysExitCode: no key

@@ -44,11 +44,12 @@ char ReadSingleKey() {
   // Kept from call to call: keys typed ahead wait for the next read.
   static FdKeyInput input(STDIN_FILENO);
   static Keyboard keyboard(input, true);
-  while (!keyboard.KeyPressed() && !keyboard.AtEndOfInput()) keyboard.WaitForInput({}, kNoDeadline);
+  while (!keyboard.KeyByteWaiting() && !keyboard.AtEndOfInput())
+    keyboard.WaitForInput({}, kNoDeadline);
   char key = kCtrlZ;
-  if (keyboard.KeyPressed()) {
+  if (keyboard.KeyByteWaiting()) {
     key = keyboard.ReadKey();
-    if (key == '\0' && keyboard.KeyPressed()) keyboard.ReadKey();  // the scan code
+    if (key == '\0' && keyboard.KeyByteWaiting()) keyboard.ReadKey();  // the scan code
   }
   RestoreTerminalMode();
   return key;

@@ -97,7 +97,7 @@ class TerminalConsole final : public Console {
   void CheckBreak() override {
     if (!options_.ctrl_break_ends_program || shut_down_) return;
     if (notice_.TakeInterrupt()) BreakProgram(*this);
-    keyboard_.KeyPressed();  // a Ctrl-C among the keys runs the break handler
+    keyboard_.KeyByteWaiting();  // a Ctrl-C among the keys runs the break handler
   }
 
   void Shutdown() override {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/output_writer.h"
 #include "platform/files/program_exit.h"
 #include "tests/appdoor/door_fixture.h"

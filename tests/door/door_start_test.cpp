@@ -4,7 +4,8 @@
 
 #include "door/door_config.h"
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/idle_limit.h"
+#include "door/key_wait.h"
 #include "door/output_writer.h"
 #include "door/start_error.h"
 #include "door/status_line.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "platform/files/program_exit.h"
 #include "tests/door/scripted_door_session.h"
 
@@ -22,39 +22,39 @@ class KeyWatchTest : public ScriptedDoorSession {
 
 TEST_F(KeyWatchTest, AsksTheLineFirstThenOnlyWhenTheMillisecondMovesOrWhenToldTo) {
   StartSession(Line::kRemote, true);
-  EXPECT_FALSE(watch.KeyWaiting());
+  EXPECT_FALSE(watch.KeyWaitingThrottled());
   EXPECT_EQ(LineAsked(), 1);
-  for (int k = 0; k < 1000; ++k) EXPECT_FALSE(watch.KeyWaiting());
+  for (int k = 0; k < 1000; ++k) EXPECT_FALSE(watch.KeyWaitingThrottled());
   EXPECT_EQ(LineAsked(), 1);
   clock.Advance(1);
-  EXPECT_FALSE(watch.KeyWaiting());
+  EXPECT_FALSE(watch.KeyWaitingThrottled());
   EXPECT_EQ(LineAsked(), 2);
   watch.AskAgain();
-  EXPECT_FALSE(watch.KeyWaiting());
+  EXPECT_FALSE(watch.KeyWaitingThrottled());
   EXPECT_EQ(LineAsked(), 3);
 }
 
 TEST_F(KeyWatchTest, AKeyTheDoorKnowsOfCountsAtOnce) {
   StartSession(Line::kRemote, true);
-  EXPECT_FALSE(watch.KeyWaiting());
+  EXPECT_FALSE(watch.KeyWaitingThrottled());
   // Bytes the port holds are known; so are keys the keyboard has read.
   CallerTypes("x");
-  EXPECT_TRUE(watch.KeyWaiting());
+  EXPECT_TRUE(watch.KeyWaitingThrottled());
   EXPECT_EQ(LineAsked(), 1);
   EXPECT_EQ(door::GetKey(), 'x');
   SysopTypes("y");
-  console.GetKeyboard().KeyPressed();
-  EXPECT_TRUE(watch.KeyWaiting());
+  console.GetKeyboard().KeyByteWaiting();
+  EXPECT_TRUE(watch.KeyWaitingThrottled());
   EXPECT_EQ(door::GetKey(), 'y');
 }
 
 TEST_F(KeyWatchTest, AKeyTheKeyboardHasNotReadIsSeenWhenTheClockMoves) {
   StartSession(Line::kLocal, true);
-  EXPECT_FALSE(watch.KeyWaiting());
+  EXPECT_FALSE(watch.KeyWaitingThrottled());
   SysopTypes("k");
-  EXPECT_FALSE(watch.KeyWaiting());
+  EXPECT_FALSE(watch.KeyWaitingThrottled());
   clock.Advance(1);
-  EXPECT_TRUE(watch.KeyWaiting());
+  EXPECT_TRUE(watch.KeyWaitingThrottled());
   EXPECT_EQ(LineAsked(), 0);  // a local session has no line
 }
 
@@ -63,16 +63,17 @@ TEST_F(KeyWatchTest, ANotedEndSignalEndsTheDoorOnEveryCall) {
        {platform::EndSignal::kTerminate, platform::EndSignal::kHangUp}) {
     StartSession(Line::kRemote, true);
     door::KeyWatch fresh;
-    EXPECT_FALSE(fresh.KeyWaiting());
+    EXPECT_FALSE(fresh.KeyWaitingThrottled());
     console.Signal(signal);
     bool went_on = false;
     EXPECT_EQ(platform::RunProgram([&] {
-                fresh.KeyWaiting();
+                fresh.KeyWaitingThrottled();
                 went_on = true;
               }),
               0);
     EXPECT_FALSE(went_on);
     EXPECT_EQ(door::Session.HungUp, signal == platform::EndSignal::kHangUp);
+    EXPECT_EQ(ShowsHangUp(), signal == platform::EndSignal::kHangUp);
   }
 }
 

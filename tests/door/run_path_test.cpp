@@ -143,7 +143,8 @@ Outcome Display(const Stage& session, const std::vector<Keys>& keys, Show&& show
   outcome.key_pending = Session.KeyPending;
   outcome.pending_key = Session.PendingKey;
   outcome.caller_bytes_left = port.BytesLeft();
-  outcome.sysop_keys_left = !console.Keys().Exhausted() || console.GetKeyboard().KeyKnown();
+  outcome.sysop_keys_left =
+      !console.Keys().Exhausted() || console.GetKeyboard().DecodedKeyByteWaiting();
   outcome.bells = screen.TakeBells();
   outcome.clock_ms = clock.MonotonicMs();
   door::InstallPort(nullptr);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "tests/door/scripted_door_session.h"
 #include "tests/support/test_console.h"
 
@@ -251,7 +251,7 @@ TEST_F(ShowFileTest, StopKeyArrivingMidwayStopsWithinTheBytesBetweenKeyChecks) {
       EXPECT_GE(shown, key_after) << label;
       EXPECT_LE(shown, key_after + door::kBytesBetweenKeyChecks) << label;
       EXPECT_EQ(working.BytesLeft(), 0u) << label;
-      EXPECT_FALSE(door_console.GetKeyboard().KeyKnown()) << label;
+      EXPECT_FALSE(door_console.GetKeyboard().DecodedKeyByteWaiting()) << label;
       door::InstallPort(&port);
     }
   }

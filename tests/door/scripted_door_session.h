@@ -4,12 +4,16 @@
 // interleave the caller's keys with the sysop's.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "door/door_session.h"
 #include "door/door_start.h"
+#include "platform/console/screen.h"
+#include "platform/files/program_exit.h"
 #include "tests/door/session_fixture.h"
 
 namespace door_test {
@@ -45,6 +49,30 @@ class ScriptedDoorSession : public SessionTest {
   std::string Sent() const { return port.Sent(); }
   void ForgetSent() { port.sends.clear(); }
   std::string Row(int row) const { return console.RowText(row); }
+  // Whether some row of the local screen holds the text.
+  bool RowsShow(std::string_view text) const {
+    for (int row = 1; row <= platform::Screen::kRows; ++row) {
+      if (Row(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The caller's hang-up as the door ends on it: its line on the local screen.
+  bool ShowsHangUp() const { return RowsShow("User Hung up!  Returning to BBS!"); }
+
+  // A time so far ahead that keys scripted for it keep the keyboard's input open within a test.
+  static constexpr uint64_t kHoursLater = 10 * 3600 * 1000;
+
+  static constexpr int kNotEnded = -1;
+  // The exit code when the body ends the program (without the exit chain), kNotEnded when it
+  // returns.
+  static int ExitCodeOf(const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const platform::ProgramEnd& end) {
+      return end.exit_code;
+    }
+    return kNotEnded;
+  }
 
   // A file of exactly these bytes in the working directory.
   void WriteBytes(const std::string& name, std::string_view bytes) {

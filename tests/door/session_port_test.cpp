@@ -75,6 +75,11 @@ TEST_F(SessionPortTest, ARateWithoutAByteOfItsOwnLeavesThePortStatusAsItWas) {
   Session.PortStatus = 0x5A;
   ASSERT_TRUE(session_port.PortOpen());
   EXPECT_EQ(Session.PortStatus, 0x5A);
+  // The line serves the caller all the same.
+  session_port.PortSend("hi");
+  session_port.PortFlush();
+  EXPECT_EQ(ReadFor(pair.caller.get(), 2), "hi");
+  EXPECT_TRUE(session_port.PortCarrier());
   session_port.PortClose();
 }
 

@@ -9,11 +9,12 @@
 #include <thread>
 
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/idle_limit.h"
 #include "door/line/line_port.h"
 #include "door/line/port_address.h"
 #include "door/output_writer.h"
 #include "door/status_line.h"
+#include "door/transmit_wait.h"
 #include "tests/door/caller_ends.h"
 #include "tests/door/scripted_door_session.h"
 
@@ -56,13 +57,6 @@ class StalledCallerTest : public ScriptedDoorSession {
     return returned ? -1 : code;
   }
 
-  bool RowsShow(std::string_view text) {
-    for (int row = 1; row <= 25; ++row) {
-      if (Row(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
   SocketPair pair_;
   LinePort line_{door::ParsePortAddress("fd:" + std::to_string(pair_.door.get())).value(), 38400};
 };
@@ -88,6 +82,7 @@ TEST_F(StalledCallerTest, TheTimeLimitStillEndsTheSession) {
   EXPECT_EQ(ShowScreen(), 0);
   EXPECT_LE(clock.MonotonicMs() - start, 11000u);
   EXPECT_FALSE(Session.HungUp);
+  EXPECT_FALSE(ShowsHangUp());
   EXPECT_TRUE(RowsShow("You ran out of time!"));
 }
 
@@ -97,6 +92,7 @@ TEST_F(StalledCallerTest, AltHStillHangsUp) {
   EXPECT_EQ(ShowScreen(), 0);
   EXPECT_LE(clock.MonotonicMs() - start, 7000u);
   EXPECT_TRUE(Session.HungUp);
+  EXPECT_TRUE(ShowsHangUp());
 }
 
 TEST_F(StalledCallerTest, ACallerWhoReadsAgainGetsEverythingInOrder) {

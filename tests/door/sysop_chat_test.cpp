@@ -5,7 +5,7 @@
 #include <string>
 
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "tests/door/scripted_door_session.h"
 
 namespace {

@@ -9,7 +9,8 @@
 
 #include "door/door_session.h"
 #include "door/door_start.h"
-#include "door/key_input.h"
+#include "door/door_text.h"
+#include "door/key_wait.h"
 #include "door/output_writer.h"
 #include "platform/console/console.h"
 #include "platform/files/program_exit.h"

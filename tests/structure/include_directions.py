@@ -2,7 +2,7 @@
 """Fails when the code's includes do not run one way: between modules, between folders, and from
 each folder to the layers its library links.
 
-A module is the .h and .cpp of one name in a folder (door/key_input.h and door/key_input.cpp);
+A module is the .h and .cpp of one name in a folder (door/key_wait.h and door/key_wait.cpp);
 module A uses module B when a file of A includes "folder/B.h". Three rules, each finding printed
 with the names it concerns, and the exit code 1 when there is any:
 - modules include each other in no circle, in one folder or across folders;

@@ -21,7 +21,7 @@ void TestConsole::Flush() {
 }
 
 void TestConsole::CheckBreak() {
-  if (options_.ctrl_break_ends_program) keyboard_.KeyPressed();
+  if (options_.ctrl_break_ends_program) keyboard_.KeyByteWaiting();
 }
 
 platform::EndSignal TestConsole::TakeEndSignal() {

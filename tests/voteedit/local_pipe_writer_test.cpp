@@ -123,7 +123,7 @@ TEST(LocalPipeKeyPromptTest, TakesOneKeyAndThrowsAwayWhatFollows) {
   voteedit::LocalPipeKeyPrompt("|08[ |09press any key |08]");
   EXPECT_EQ(console.RowText(1), "[ press any key ]");
   EXPECT_EQ(console.Screen().CursorColumn(), 18);
-  EXPECT_FALSE(platform::TheKeyboard().KeyPressed());
+  EXPECT_FALSE(platform::TheKeyboard().KeyByteWaiting());
 }
 
 }  // namespace

@@ -253,7 +253,7 @@ TEST_F(StatisticsExportTest, TheScreenShowsProgressAndWaitsForAKey) {
   voteedit::ExportStatistics(files);
   EXPECT_EQ(console_.RowText(19), "Statistics being exported to \"PLOVA.TXT\"...Complete.");
   EXPECT_EQ(console_.RowText(20), "[ press any key ]");
-  EXPECT_FALSE(platform::TheKeyboard().KeyPressed());
+  EXPECT_FALSE(platform::TheKeyboard().KeyByteWaiting());
   EXPECT_TRUE(FileExists("PLOVA.TXT"));
 }
 

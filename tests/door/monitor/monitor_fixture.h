@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "door/door_session.h"
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/monitor/monitor_directory.h"
 #include "door/monitor/monitor_protocol.h"
 #include "door/monitor/node_monitor.h"

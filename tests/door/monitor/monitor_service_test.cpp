@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "door/key_input.h"
+#include "door/key_wait.h"
 #include "door/line/line_port.h"
 #include "door/line/port_address.h"
 #include "door/monitor/monitor_service.h"
 #include "door/output_writer.h"
 #include "door/status_line.h"
+#include "door/transmit_wait.h"
 #include "platform/files/program_exit.h"
 #include "tests/door/caller_ends.h"
 #include "tests/door/monitor/monitor_fixture.h"
@@ -131,7 +132,7 @@ TEST_F(MonitorServiceTest, AWatcherThatSendsWhatIsNoKeysIsDropped) {
     EXPECT_TRUE(watcher.Closed());
     // What came before the fault was taken; nothing after it.
     std::string taken;
-    while (console.GetKeyboard().KeyPressed()) taken += console.GetKeyboard().ReadKey();
+    while (console.GetKeyboard().KeyByteWaiting()) taken += console.GetKeyboard().ReadKey();
     EXPECT_EQ(taken, "ok");
   }
 }
@@ -254,6 +255,7 @@ TEST_F(MonitorServiceTest, AWatchersAltHHangsUpWhileTheCallerStopsReading) {
   EXPECT_EQ(Run([] { door::SendRaw(std::string(1 << 20, 'x')); }), 0);
   EXPECT_LE(clock.MonotonicMs() - start, 3000u);
   EXPECT_TRUE(Session.HungUp);
+  EXPECT_TRUE(ShowsHangUp());
   line.PortClose();
 }
 

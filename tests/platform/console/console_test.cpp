@@ -48,7 +48,7 @@ TEST_F(ConsoleTest, CtrlBreakWaitingIsSeenAtAWriteCheckAndAtADelay) {
       {"check after a write", [] { TheConsole().CheckBreak(); }},
       {"flush", [] { TheConsole().Flush(); }},
       {"delay", [] { Delay(10); }},
-      {"key test", [] { TheKeyboard().KeyPressed(); }},
+      {"key test", [] { TheKeyboard().KeyByteWaiting(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,7 +63,7 @@ TEST_F(ConsoleTest, CtrlBreakWaitingIsSeenAtAWriteCheckAndAtADelay) {
     EXPECT_EQ(code, kCtrlBreakExitCode);
     EXPECT_FALSE(went_on);
     EXPECT_EQ(console.RowText(1), "text^C");
-    EXPECT_FALSE(console.GetKeyboard().KeyPressed());  // the "q" typed before it went too
+    EXPECT_FALSE(console.GetKeyboard().KeyByteWaiting());  // the "q" typed before it went too
   }
 }
 
@@ -105,7 +105,7 @@ TEST_F(ConsoleTest, WithoutAnInstalledConsoleTheScreenIsInMemoryAndThereAreNoKey
   InstallConsole(nullptr);
   TheScreen().Write("x");
   EXPECT_EQ(TheScreen().At(1, 1).character, 'x');
-  EXPECT_FALSE(TheKeyboard().KeyPressed());
+  EXPECT_FALSE(TheKeyboard().KeyByteWaiting());
   EXPECT_EQ(RunProgram([] { TheKeyboard().ReadKey(); }), kEndOfKeysExitCode);
 }
 

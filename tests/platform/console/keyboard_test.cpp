@@ -20,8 +20,8 @@ class KeyboardTest : public ::testing::Test {
   // Every key byte until the script has ended.
   std::string ReadAll(Keyboard& keyboard) {
     std::string keys;
-    while (!keyboard.AtEndOfInput() || keyboard.KeyPressed()) {
-      if (keyboard.KeyPressed()) {
+    while (!keyboard.AtEndOfInput() || keyboard.KeyByteWaiting()) {
+      if (keyboard.KeyByteWaiting()) {
         keys += keyboard.ReadKey();
       } else {
         keyboard.WaitForInput({}, kNoDeadline);
@@ -73,7 +73,7 @@ TEST_F(KeyboardTest, ALoneEscComesWhenTheTimeOutHasPassed) {
   input_.Add("\x1b");
   input_.AddAt(500, "x");
   Keyboard keyboard(input_, true);
-  EXPECT_FALSE(keyboard.KeyPressed());
+  EXPECT_FALSE(keyboard.KeyByteWaiting());
   EXPECT_EQ(keyboard.ReadKey(), '\x1b');
   EXPECT_EQ(clock_.MonotonicMs(), KeyDecoder::kSequenceTimeoutMs);
   EXPECT_EQ(keyboard.ReadKey(), 'x');
@@ -84,7 +84,7 @@ TEST_F(KeyboardTest, ReadKeySleepsUntilTheKeyComes) {
   Keyboard keyboard(input_, true);
   int hook_calls = 0;
   keyboard.SetWaitHook([&] { ++hook_calls; });
-  EXPECT_FALSE(keyboard.KeyPressed());
+  EXPECT_FALSE(keyboard.KeyByteWaiting());
   EXPECT_EQ(keyboard.ReadKey(), 'x');
   EXPECT_EQ(clock_.MonotonicMs(), 5u * 60 * 1000);
   EXPECT_EQ(clock_.Sleeps(), 1);  // one sleep, no polling round
@@ -117,7 +117,7 @@ TEST_F(KeyboardTest, ABreakHandlerTakesCtrlCOutOfTheKeys) {
   Keyboard keyboard(input_, false);
   int breaks = 0;
   keyboard.SetBreakHandler([&] { ++breaks; });
-  EXPECT_TRUE(keyboard.KeyPressed());
+  EXPECT_TRUE(keyboard.KeyByteWaiting());
   EXPECT_EQ(breaks, 1);
   EXPECT_EQ(ReadAll(keyboard), std::string("ab\0\003cd", 6));
   EXPECT_EQ(breaks, 2);
@@ -134,10 +134,10 @@ TEST_F(KeyboardTest, KeysNotAcceptedAreDroppedAndNeverComeLater) {
   keyboard.SetAcceptCheck([&] { return accepted; });
   EXPECT_EQ(keyboard.ReadKey(), 'a');
   accepted = false;
-  EXPECT_FALSE(keyboard.KeyPressed());  // the b waiting went
+  EXPECT_FALSE(keyboard.KeyByteWaiting());  // the b waiting went
   keyboard.WaitForInput({}, kNoDeadline);
   EXPECT_EQ(clock_.MonotonicMs(), 100u);
-  EXPECT_FALSE(keyboard.KeyPressed());  // so did what came meanwhile, but for the Ctrl-C
+  EXPECT_FALSE(keyboard.KeyByteWaiting());  // so did what came meanwhile, but for the Ctrl-C
   EXPECT_EQ(breaks, 1);
   accepted = true;
   EXPECT_EQ(keyboard.ReadKey(), 'e');
@@ -154,10 +154,10 @@ TEST_F(KeyboardTest, KeysPutInFromElsewhereStayWhileTypedKeysAreNotAccepted) {
   accepted = false;
   keyboard.PutKeys(std::string("x\0\x2E", 3));  // a watcher's x and Alt-C
   std::string keys;
-  while (keyboard.KeyPressed()) keys += keyboard.ReadKey();
+  while (keyboard.KeyByteWaiting()) keys += keyboard.ReadKey();
   EXPECT_EQ(keys, std::string("x\0\x2E", 3));  // the typed b went, the put keys stayed
   keyboard.WaitForInput({}, kNoDeadline);
-  EXPECT_FALSE(keyboard.KeyPressed());  // the c came while not accepted
+  EXPECT_FALSE(keyboard.KeyByteWaiting());  // the c came while not accepted
 }
 
 TEST_F(KeyboardTest, WithoutABreakHandlerCtrlCIsAKey) {
@@ -214,7 +214,7 @@ TEST_F(KeyboardTest, DiscardWaitingDropsWhatHasComeButNotWhatComesLater) {
   Keyboard keyboard(input_, true);
   EXPECT_EQ(keyboard.ReadKey(), 'a');
   keyboard.DiscardWaiting();
-  EXPECT_FALSE(keyboard.KeyPressed());
+  EXPECT_FALSE(keyboard.KeyByteWaiting());
   EXPECT_EQ(keyboard.ReadKey(), 'z');
 }
 
@@ -222,7 +222,7 @@ TEST_F(KeyboardTest, DiscardWaitingKeepsAHalfReceivedSequenceWhole) {
   input_.Add("\x1b[");
   input_.AddAt(10, "A");
   Keyboard keyboard(input_, true);
-  EXPECT_FALSE(keyboard.KeyPressed());
+  EXPECT_FALSE(keyboard.KeyByteWaiting());
   keyboard.DiscardWaiting();
   EXPECT_EQ(ReadAll(keyboard), std::string("\0\x48", 2));
 }
