@@ -73,8 +73,8 @@ bool LinePort::PortOpen() {
   }
   if (address_.telnet || (line_->IsSocket() && !address_.raw)) {
     // A caller accepted here has nobody else to negotiate with.
-    telnet_.emplace(address_.kind == PortAddress::Kind::kListen ? TelnetFilter::Role::kServer
-                                                                : TelnetFilter::Role::kRelayed);
+    telnet_.emplace(address_.kind == PortAddress::Kind::kListen ? TelnetProtocol::Role::kServer
+                                                                : TelnetProtocol::Role::kRelayed);
     double_iac_ = true;
     Queue(telnet_->Opening());
     Transmit(Queued());

@@ -1,12 +1,13 @@
 // The port on a real line: a serial device, a handed-over descriptor, standard input and output,
-// or a socket (see door/port_address.h). It keeps a transmit buffer as a FOSSIL driver does: the
-// bytes given to PortSend are gathered and go out in blocks when the buffer is full, when the door
-// waits or pauses (PortFlush), or at PortDrain; a receive buffer holds what one read brought
+// or a socket (see door/line/port_address.h). It keeps a transmit buffer as a FOSSIL driver does:
+// the bytes given to PortSend are gathered and go out in blocks when the buffer is full, when the
+// door waits or pauses (PortFlush), or at PortDrain; a receive buffer holds what one read brought
 // beyond the byte asked for. A socket speaks telnet unless the address says ",raw", any other
 // line when it says ",telnet"; a line without telnet drops the NUL of a CR NUL (see
-// door/cr_nul_filter.h). With ",utf8" the caller's terminal speaks UTF-8 (door/utf8_encoder.h,
-// shared/utf8_decoder.h): on the way out the encoding comes before telnet's FFh doubling, on the
-// way in after telnet's commands are taken out. The door's own telnet answers go out as they are.
+// door/line/cr_nul_filter.h). With ",utf8" the caller's terminal speaks UTF-8
+// (door/line/utf8_encoder.h, shared/utf8_decoder.h): on the way out the encoding comes before
+// telnet's FFh doubling, on the way in after telnet's commands are taken out. The door's own
+// telnet answers go out as they are.
 //
 // Nothing here waits for a line that does not take its output: what it cannot take stays queued,
 // in order, and the door's waits sleep until it has room. Once more than kQueueLimit is queued,
@@ -29,7 +30,7 @@
 #include "door/line/cr_nul_filter.h"
 #include "door/line/port.h"
 #include "door/line/port_address.h"
-#include "door/line/telnet_filter.h"
+#include "door/line/telnet_protocol.h"
 #include "door/line/utf8_encoder.h"
 #include "platform/lines/caller_line.h"
 #include "shared/utf8_decoder.h"
@@ -105,7 +106,7 @@ class LinePort : public Port {
   PortAddress address_;
   uint16_t rate_;
   std::unique_ptr<platform::CallerLine> line_;
-  std::optional<TelnetFilter> telnet_;
+  std::optional<TelnetProtocol> telnet_;
   bool double_iac_ = false;  // telnet: FFh goes out twice
   CrNulFilter cr_nul_;       // without telnet
   std::optional<Utf8Encoder> to_utf8_;

@@ -1,10 +1,11 @@
-// Telnet on the caller's line (a socket, or a line marked ",telnet"), the receiving side: commands
-// are taken out of what arrives (IAC IAC is the byte FFh; CR NUL and CR LF, the two forms a telnet
-// client sends for Enter, are a single CR). The port doubles FFh in what it sends. A door that is
-// itself the telnet server (it accepted the caller) also negotiates: it offers to echo and to
-// suppress go-ahead and asks the client to suppress go-ahead too, which puts the client in
-// character mode; every other option is refused once. When a BBS hands the connection over, the BBS
-// has negotiated already and nothing is answered.
+// The telnet protocol on the caller's line (a socket, or a line marked ",telnet"): commands are
+// taken out of what arrives (IAC IAC is the byte FFh; CR NUL and CR LF, the two forms a telnet
+// client sends for Enter, are a single CR), and options are negotiated. The port doubles FFh in
+// what it sends. A door that is itself the telnet server (it accepted the caller) sends its own
+// requests and answers the client's: it offers to echo and to suppress go-ahead and asks the
+// client to suppress go-ahead too, which puts the client in character mode; every other option is
+// refused once. When a BBS hands the connection over, the BBS has negotiated already and nothing is
+// answered.
 #pragma once
 
 #include <array>
@@ -17,14 +18,14 @@ namespace door {
 // Telnet's "interpret as command" byte, which a byte FFh of the data is doubled into.
 inline constexpr char kTelnetIac = '\xFF';
 
-class TelnetFilter {
+class TelnetProtocol {
  public:
   enum class Role {
     kRelayed,  // the BBS negotiated: commands are only taken out
     kServer,   // this door answers the client
   };
 
-  explicit TelnetFilter(Role role);
+  explicit TelnetProtocol(Role role);
 
   // What the door sends first: its requests as the server, nothing otherwise.
   std::string Opening();

@@ -1,4 +1,4 @@
-#include "door/line/telnet_filter.h"
+#include "door/line/telnet_protocol.h"
 
 namespace door {
 
@@ -23,7 +23,7 @@ void AppendCommand(std::string& out, uint8_t verb, uint8_t option) {
 
 }  // namespace
 
-TelnetFilter::TelnetFilter(Role role) : role_(role) {
+TelnetProtocol::TelnetProtocol(Role role) : role_(role) {
   door_.agree = kWill;
   door_.refuse = kWont;
   client_.agree = kDo;
@@ -35,7 +35,7 @@ TelnetFilter::TelnetFilter(Role role) : role_(role) {
   client_.wanted[kSuppressGoAhead] = true;
 }
 
-std::string TelnetFilter::Opening() {
+std::string TelnetProtocol::Opening() {
   std::string requests;
   if (role_ != Role::kServer) return requests;
   door_.state[kEcho] = door_.state[kSuppressGoAhead] = OptionState::kRequested;
@@ -46,7 +46,7 @@ std::string TelnetFilter::Opening() {
   return requests;
 }
 
-void TelnetFilter::Receive(std::string_view bytes, std::string& data, std::string& answers) {
+void TelnetProtocol::Receive(std::string_view bytes, std::string& data, std::string& answers) {
   for (char c : bytes) {
     const uint8_t byte = static_cast<uint8_t>(c);
     switch (stage_) {
@@ -83,7 +83,7 @@ void TelnetFilter::Receive(std::string_view bytes, std::string& data, std::strin
   }
 }
 
-void TelnetFilter::Command(uint8_t byte, std::string& data) {
+void TelnetProtocol::Command(uint8_t byte, std::string& data) {
   stage_ = Stage::kData;
   if (byte == kIac) {
     data += static_cast<char>(kIac);
@@ -97,7 +97,7 @@ void TelnetFilter::Command(uint8_t byte, std::string& data) {
   // Every other command (no operation, go ahead, are you there, ...) asks nothing of a door.
 }
 
-void TelnetFilter::Negotiate(uint8_t verb, uint8_t option, std::string& answers) {
+void TelnetProtocol::Negotiate(uint8_t verb, uint8_t option, std::string& answers) {
   if (role_ != Role::kServer) return;
   switch (verb) {
     case kDo:
@@ -117,7 +117,7 @@ void TelnetFilter::Negotiate(uint8_t verb, uint8_t option, std::string& answers)
 
 // Only a change of state is answered, and an option the door does not want is refused once: two
 // sides that follow that rule cannot keep each other answering.
-void TelnetFilter::Answer(Side& side, bool enable, uint8_t option, std::string& answers) {
+void TelnetProtocol::Answer(Side& side, bool enable, uint8_t option, std::string& answers) {
   if (!side.wanted[option]) {
     if (enable && !side.refused[option]) {
       AppendCommand(answers, side.refuse, option);

@@ -1,4 +1,4 @@
-#include "door/line/telnet_filter.h"
+#include "door/line/telnet_protocol.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace door_test {
 namespace {
 
-using door::TelnetFilter;
+using door::TelnetProtocol;
 using namespace std::string_literals;
 
 struct ReceiveCase {
@@ -19,7 +19,7 @@ struct ReceiveCase {
 
 // Every case is fed whole and byte by byte: a command or an Enter cut between two reads must come
 // out the same.
-TEST(TelnetFilterTest, CommandsAreTakenOutOfWhatArrives) {
+TEST(TelnetProtocolTest, CommandsAreTakenOutOfWhatArrives) {
   const ReceiveCase cases[] = {
       {"plain text", "Hello", "Hello"},
       {"IAC IAC is the byte FFh",
@@ -54,12 +54,12 @@ TEST(TelnetFilterTest, CommandsAreTakenOutOfWhatArrives) {
   };
   for (const ReceiveCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TelnetFilter whole(TelnetFilter::Role::kServer);
+    TelnetProtocol whole(TelnetProtocol::Role::kServer);
     std::string data, answers;
     whole.Receive(c.arriving, data, answers);
     EXPECT_EQ(data, c.data);
 
-    TelnetFilter bytewise(TelnetFilter::Role::kServer);
+    TelnetProtocol bytewise(TelnetProtocol::Role::kServer);
     std::string data_bytewise, answers_bytewise;
     for (char byte : c.arriving)
       bytewise.Receive(std::string(1, byte), data_bytewise, answers_bytewise);
@@ -76,9 +76,9 @@ struct Exchange {
 
 const std::string kOpening = "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03";
 
-TEST(TelnetFilterTest, TheServerAsksForCharacterModeAndRefusesEverythingElseOnce) {
-  TelnetFilter filter(TelnetFilter::Role::kServer);
-  EXPECT_EQ(filter.Opening(), kOpening);
+TEST(TelnetProtocolTest, TheServerAsksForCharacterModeAndRefusesEverythingElseOnce) {
+  TelnetProtocol telnet(TelnetProtocol::Role::kServer);
+  EXPECT_EQ(telnet.Opening(), kOpening);
   const Exchange steps[] = {
       {"the client agrees to all three", "\xFF\xFD\x01\xFF\xFD\x03\xFF\xFB\x03", ""},
       {"agreeing again changes nothing", "\xFF\xFD\x01\xFF\xFB\x03", ""},
@@ -96,28 +96,28 @@ TEST(TelnetFilterTest, TheServerAsksForCharacterModeAndRefusesEverythingElseOnce
   for (const Exchange& step : steps) {
     SCOPED_TRACE(step.what);
     std::string data, answers;
-    filter.Receive(step.client_sends, data, answers);
+    telnet.Receive(step.client_sends, data, answers);
     EXPECT_EQ(answers, step.door_answers);
     EXPECT_EQ(data, "");
   }
 }
 
-TEST(TelnetFilterTest, ARefusalOfTheDoorsRequestIsNotAnswered) {
-  TelnetFilter filter(TelnetFilter::Role::kServer);
-  filter.Opening();
+TEST(TelnetProtocolTest, ARefusalOfTheDoorsRequestIsNotAnswered) {
+  TelnetProtocol telnet(TelnetProtocol::Role::kServer);
+  telnet.Opening();
   std::string data, answers;
-  filter.Receive("\xFF\xFE\x01\xFF\xFC\x03\xFF\xFE\x03", data, answers);
+  telnet.Receive("\xFF\xFE\x01\xFF\xFC\x03\xFF\xFE\x03", data, answers);
   EXPECT_EQ(answers, "");
   // Asked for later after all, the door agrees.
-  filter.Receive("\xFF\xFD\x01", data, answers);
+  telnet.Receive("\xFF\xFD\x01", data, answers);
   EXPECT_EQ(answers, "\xFF\xFB\x01");
 }
 
-TEST(TelnetFilterTest, AConnectionTheBbsNegotiatedGetsNoAnswers) {
-  TelnetFilter filter(TelnetFilter::Role::kRelayed);
-  EXPECT_EQ(filter.Opening(), "");
+TEST(TelnetProtocolTest, AConnectionTheBbsNegotiatedGetsNoAnswers) {
+  TelnetProtocol telnet(TelnetProtocol::Role::kRelayed);
+  EXPECT_EQ(telnet.Opening(), "");
   std::string data, answers;
-  filter.Receive(
+  telnet.Receive(
       "\xFF\xFD\x18"
       "a\xFF\xFB\x1F\xFF\xFE\x01\xFF\xFD\x01"
       "b\r\n",
