@@ -10,9 +10,8 @@
 #include "door/door_session.h"
 #include "door/line/port.h"
 #include "platform/console/console.h"
-#include "platform/console/control_codes.h"
 #include "shared/ansi_colours.h"
-#include "shared/byte_runs.h"
+#include "shared/control_codes.h"
 #include "shared/number_text.h"
 #include "shared/text_to_number.h"
 
@@ -20,57 +19,15 @@ namespace door {
 
 namespace {
 
-using platform::kEscape;
-using platform::kFormFeed;
-using platform::kTab;
+using shared::kFormFeed;
+using shared::kTab;
 
 constexpr int kTabWidth = 8;
-// The parameter bytes one sequence may collect; the rest of an overlong sequence is dropped.
-constexpr size_t kMaxParameterBytes = 255;
 // Cursor moves are cut to this many cells: anything larger leaves the screen anyway.
 constexpr int32_t kMaxMove = 1000;
 // The screen rows a scrolling region may cover: the status line row stays outside.
 constexpr int kFirstTextRow = 1;
 constexpr int kLastTextRow = platform::Screen::kRows - 1;
-
-// The byte classes of an escape sequence: intermediates (space to "/") may follow ESC or the
-// parameters; a final byte ("@" to "~") ends a control sequence, "0" to "~" an escape sequence.
-constexpr bool IsIntermediate(uint8_t byte) {
-  return byte >= 0x20 && byte <= 0x2F;
-}
-constexpr bool IsControlSequenceFinal(uint8_t byte) {
-  return byte >= 0x40 && byte <= 0x7E;
-}
-constexpr bool IsEscapeFinal(uint8_t byte) {
-  return byte >= 0x30 && byte <= 0x7E;
-}
-
-// The controls of plain text that the emulation acts on itself; the console acts on or shows all
-// other bytes.
-constexpr shared::ByteSet BuildEmulatedControls() {
-  shared::ByteSet controls{};
-  for (char byte : {kEscape, kTab, kFormFeed}) controls[static_cast<uint8_t>(byte)] = true;
-  return controls;
-}
-constexpr shared::ByteSet kEmulatedControls = BuildEmulatedControls();
-
-// The bytes the parameters of a control sequence end at: a final byte, or ESC, which drops the
-// sequence for a new one.
-constexpr shared::ByteSet BuildParameterStoppers() {
-  shared::ByteSet stoppers{};
-  for (int byte = 0; byte < 256; ++byte) {
-    stoppers[byte] = IsControlSequenceFinal(static_cast<uint8_t>(byte)) || byte == kEscape;
-  }
-  return stoppers;
-}
-constexpr shared::ByteSet kParameterStoppers = BuildParameterStoppers();
-
-// How many bytes from the front of `text` are not among `stoppers`.
-size_t RunLength(std::string_view text, const shared::ByteSet& stoppers) {
-  size_t length = 0;
-  while (length < text.size() && !stoppers[static_cast<uint8_t>(text[length])]) ++length;
-  return length;
-}
 
 platform::Screen& Local() {
   return platform::TheScreen();
@@ -299,17 +256,6 @@ constexpr std::array<SequenceAction, kFinalBytes> BuildSequencesByFinal() {
 }
 constexpr std::array<SequenceAction, kFinalBytes> kSequencesByFinal = BuildSequencesByFinal();
 
-// The length of a whole control sequence at the front of `text` (ESC, "[", parameters within
-// their limit and a final byte, all in the text), or 0 when there is none.
-size_t WholeControlSequence(std::string_view text) {
-  if (text.size() < 3 || text[0] != kEscape || text[1] != '[') return 0;
-  const size_t final_at = 2 + RunLength(text.substr(2), kParameterStoppers);
-  if (final_at >= text.size() || text[final_at] == kEscape || final_at - 2 > kMaxParameterBytes) {
-    return 0;
-  }
-  return final_at + 1;
-}
-
 // A TAB writes blanks up to the next column that is a multiple of 8, at least one; never more
 // than a tab's width, whatever the window.
 void Tab() {
@@ -323,6 +269,56 @@ void Tab() {
 
 }  // namespace
 
+// What the emulation makes of the scanner's findings: text and controls on the screen, the
+// sequences it has commands for run, the others dropped. An answer goes out after the sequence
+// that asks for it: where that sequence's bytes end in the Write.
+class LocalAnsi::ScreenDriver {
+ public:
+  static constexpr TextRuns kTextRuns = TextRuns::kWhole;  // the screen shows every byte alike
+
+  ScreenDriver(LocalAnsi& ansi, std::string_view text)
+      : ansi_(ansi), screen_(Local()), text_(text.data()) {}
+
+  void Text(std::string_view run) {
+    screen_.WriteShown(run);  // bytes from 20h up: none acts
+  }
+  void Control(char byte) {
+    switch (byte) {
+      case kTab:
+        Tab();
+        break;
+      case kFormFeed:
+        screen_.ClearWindow();
+        break;
+      default:
+        screen_.Write(byte);
+        break;
+    }
+  }
+  void SequenceBytes(std::string_view bytes) { sequence_end_ = bytes.data() + bytes.size(); }
+  void Sequence(const EscapeSequence& sequence) {
+    ansi_.answer_after_ = static_cast<size_t>(sequence_end_ - text_);
+    if (sequence.kind == EscapeSequence::Kind::kControl) {
+      ansi_.RunControlSequence(sequence.final_byte, sequence.parameters);
+      return;
+    }
+    // An escape sequence with intermediates (such as a character set choice) is not emulated.
+    if (!sequence.intermediates.empty()) return;
+    for (const EscapeCommand& command : kEscapeCommands) {
+      if (command.letter == sequence.final_byte) {
+        command.run(ansi_);
+        return;
+      }
+    }
+  }
+
+ private:
+  LocalAnsi& ansi_;
+  platform::Screen& screen_;
+  const char* text_;                    // the bytes of the Write
+  const char* sequence_end_ = nullptr;  // where the last part of a sequence ends among them
+};
+
 LocalAnsi::LocalAnsi() = default;
 
 // The control sequence that `final_letter` ends, with `parameters`; a letter without one of its
@@ -334,125 +330,19 @@ void LocalAnsi::RunControlSequence(char final_letter, std::string_view parameter
   }
 }
 
-void LocalAnsi::EndSequence() {
-  escape_ = false;
-  in_csi_ = false;
-  params_.clear();
-}
-
-// --- The three states ---------------------------------------------------------------------------
-
-void LocalAnsi::PlainText(char byte) {
-  switch (byte) {
-    case kEscape:
-      escape_ = true;
-      params_.clear();
-      break;
-    case kTab:
-      Tab();
-      break;
-    case kFormFeed:
-      Local().ClearWindow();
-      break;
-    default:
-      Local().Write(byte);
-      break;
-  }
-}
-
-// After ESC. The parameter bytes collect the intermediates of an escape sequence that is not
-// emulated (such as a character set choice); such a sequence is dropped whole.
-void LocalAnsi::AfterEscape(char byte) {
-  const uint8_t code = static_cast<uint8_t>(byte);
-  if (byte == kEscape) {
-    params_.clear();
-    return;
-  }
-  if (params_.empty()) {
-    if (byte == '[') {
-      in_csi_ = true;
-      return;
-    }
-    for (const EscapeCommand& command : kEscapeCommands) {
-      if (command.letter == byte) {
-        command.run(*this);
-        EndSequence();
-        return;
-      }
-    }
-  }
-  if (IsIntermediate(code)) {
-    if (params_.size() < kMaxParameterBytes) params_ += byte;
-    return;
-  }
-  EndSequence();
-  // A byte that cannot end an escape sequence (a control or a character from 7Fh up) is text.
-  if (!IsEscapeFinal(code)) PlainText(byte);
-}
-
-void LocalAnsi::InControlSequence(char byte) {
-  if (byte == kEscape) {
-    // A new sequence begins; the unfinished one is dropped.
-    in_csi_ = false;
-    params_.clear();
-    return;
-  }
-  if (IsControlSequenceFinal(static_cast<uint8_t>(byte))) {
-    Command(byte);
-    return;
-  }
-  if (params_.size() < kMaxParameterBytes) params_ += byte;
-}
-
 void LocalAnsi::Write(std::string_view text, std::vector<AnsiAnswer>* answers) {
-  // Runs of plain text go to the console in one write; a control sequence that the text holds
-  // whole runs with its parameters read in place, and the parameter bytes of one split over
-  // writes are collected in one append. Everything else goes byte by byte.
   if (text.empty()) return;  // the writer's line end is empty for most of what it sends
   std::vector<AnsiAnswer>* const outer_answers = answers_;
   const size_t outer_after = answer_after_;
   answers_ = answers;
-  platform::Screen& screen = Local();
-  size_t taken = 0;
-  while (taken < text.size()) {
-    const std::string_view rest = text.substr(taken);
-    size_t run = 0;
-    if (!escape_) {
-      run = screen.WriteUntil(rest, kEmulatedControls);
-      if (run == 0 && (run = WholeControlSequence(rest)) > 0) {
-        // Byte by byte the machine would end in plain text again, with no parameters kept.
-        answer_after_ = taken + run;
-        RunControlSequence(rest[run - 1], rest.substr(2, run - 3));
-      }
-    } else if (in_csi_) {
-      run = RunLength(rest, kParameterStoppers);
-      const size_t room = kMaxParameterBytes - std::min(params_.size(), kMaxParameterBytes);
-      params_.append(rest.substr(0, std::min(run, room)));
-    }
-    if (run == 0) {
-      answer_after_ = taken + 1;
-      Char(rest.front());
-      run = 1;
-    }
-    taken += run;
-  }
+  ScreenDriver driver(*this, text);
+  scanner_.Scan(text, driver);
   answers_ = outer_answers;
   answer_after_ = outer_after;
 }
 
 void LocalAnsi::Char(char byte) {
-  if (!escape_) {
-    PlainText(byte);
-  } else if (!in_csi_) {
-    AfterEscape(byte);
-  } else {
-    InControlSequence(byte);
-  }
-}
-
-void LocalAnsi::Command(char final_letter) {
-  RunControlSequence(final_letter, params_);
-  EndSequence();
+  Write(std::string_view(&byte, 1));
 }
 
 }  // namespace door

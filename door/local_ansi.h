@@ -1,8 +1,10 @@
 // The local ANSI emulation: reads the escape sequences in what the caller is sent (colours, cursor
 // moves, erasing) and drives the sysop's screen with them, so that the sysop sees the caller's
-// picture. One state machine (plain text, after ESC, control sequence) whose state it owns, so a
-// sequence may arrive split over several writes; a control sequence's parameters are parsed once
-// at its final byte, and the sequences are dispatched through a table keyed by that byte.
+// picture. The sequences are found by an escape scanner (door/line/escape_scanner.h) whose state
+// the emulation owns, so a sequence may arrive split over several writes; a control sequence's
+// parameters are parsed once at its final byte, and the sequences are dispatched through a table
+// keyed by that byte. Every byte of a control sequence is its own: a control within one is a
+// parameter byte, not acted on.
 #pragma once
 
 #include <array>
@@ -11,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "door/line/escape_scanner.h"
 
 namespace door {
 
@@ -52,35 +56,29 @@ class LocalAnsi {
   // The emulation as the program is loaded: white on black, no sequence under way.
   LocalAnsi();
 
-  // Feeds the text's bytes, in order, to Char. The answers to the caller go through PortSend at
-  // once, or, with `answers`, are added to it for the writer to send in their place among the
+  // Acts on the text's bytes, in order: text and controls on the screen, sequences by their
+  // commands (a sequence without one is dropped). The answers to the caller go through PortSend
+  // at once, or, with `answers`, are added to it for the writer to send in their place among the
   // text's bytes.
   void Write(std::string_view text, std::vector<AnsiAnswer>* answers = nullptr);
-  // Advances the state machine by one byte.
+  // Write of one byte.
   void Char(char byte);
-  // Runs the control sequence that `final_letter` ends, with the parameter bytes collected so far,
-  // then returns the machine to plain text. A letter without a command of its own only ends the
-  // sequence.
-  void Command(char final_letter);
 
-  // A sequence is under way (an ESC seen and not finished), with these parameter bytes so far.
-  bool InSequence() const { return escape_; }
-  const std::string& CollectedParameters() const { return params_; }
+  // A sequence is under way (an ESC seen and not finished), with these parameter bytes (or the
+  // intermediates after ESC) so far.
+  bool InSequence() const { return scanner_.InSequence(); }
+  const std::string& CollectedParameters() const { return scanner_.Collected(); }
 
  private:
-  void PlainText(char byte);
-  void AfterEscape(char byte);
-  void InControlSequence(char byte);
-  void EndSequence();
+  // What the emulation makes of the scanner's findings during one Write.
+  class ScreenDriver;
   void RunControlSequence(char final_letter, std::string_view parameters);
 
   // The commands, which the dispatch tables reach.
   friend struct AnsiCommands;
 
-  bool escape_ = false;  // an ESC has been seen and not yet finished
-  bool in_csi_ = false;  // ESC "[" has been seen: bytes are collected as parameters
-  std::string params_;   // the bytes collected since ESC "[" (or the intermediates after ESC)
-  bool bold_ = false;    // SGR 1 is in force: the bright bit (8) is added to the foreground
+  EscapeScanner scanner_;
+  bool bold_ = false;  // SGR 1 is in force: the bright bit (8) is added to the foreground
   uint8_t fore_ = 15;
   uint8_t back_ = 0;
   uint8_t saved_column_ = 0, saved_row_ = 0;  // by ESC 7 and ESC [ s

@@ -5,7 +5,7 @@
 #include "door/output_writer.h"
 #include "door/prompt_widgets.h"
 #include "platform/console/console.h"
-#include "platform/console/control_codes.h"
+#include "shared/control_codes.h"
 
 namespace door {
 
@@ -49,7 +49,7 @@ void PausePrompt() {
   Session.LineCount = 1;
   const PagingPrompt prompt = PausePromptOfSession();
   PipeWrite(prompt.text);
-  while (GetKey() == platform::kLineFeed) {
+  while (GetKey() == shared::kLineFeed) {
   }
   SendBackspaces(prompt.erase);
   ClearEol();

@@ -7,16 +7,16 @@
 #include "door/key_wait.h"
 #include "door/output_writer.h"
 #include "platform/console/console.h"
-#include "platform/console/control_codes.h"
 #include "shared/case_text.h"
+#include "shared/control_codes.h"
 #include "shared/short_string.h"
 
 namespace door {
 
 namespace {
 
-using platform::kBackspace;
-using platform::kCarriageReturn;
+using shared::kBackspace;
+using shared::kCarriageReturn;
 
 enum class Choice { kNone, kYes, kNo };
 

@@ -7,15 +7,15 @@
 #include "door/key_wait.h"
 #include "door/output_writer.h"
 #include "platform/console/console.h"
-#include "platform/console/control_codes.h"
+#include "shared/control_codes.h"
 
 namespace door {
 
 namespace {
 
-using platform::kBackspace;
-using platform::kCarriageReturn;
-using platform::kEscape;
+using shared::kBackspace;
+using shared::kCarriageReturn;
+using shared::kEscape;
 constexpr size_t kWordCapacity = 255;
 
 constexpr uint8_t kSysopColour = 9;    // light blue

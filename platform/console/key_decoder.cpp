@@ -4,7 +4,7 @@
 #include <map>
 #include <string_view>
 
-#include "platform/console/control_codes.h"
+#include "shared/control_codes.h"
 
 namespace platform {
 
@@ -145,8 +145,9 @@ SequenceTable BuildSequenceTable() {
     for (size_t i = 0; i < characters.size(); ++i) {
       std::string key = Extended(static_cast<uint8_t>(row.first_scan_code + i));
       char c = characters[i];
-      table[std::string{kEscape, c}] = key;
-      if (c >= 'a' && c <= 'z') table[std::string{kEscape, static_cast<char>(c - 'a' + 'A')}] = key;
+      table[std::string{shared::kEscape, c}] = key;
+      if (c >= 'a' && c <= 'z')
+        table[std::string{shared::kEscape, static_cast<char>(c - 'a' + 'A')}] = key;
     }
   }
   for (size_t i = 0; kKeypadLetters[i] != '\0'; ++i) {
@@ -204,7 +205,7 @@ void KeyDecoder::Hold(char byte) {
 void KeyDecoder::Take(char byte, std::string& keys) {
   switch (state_) {
     case State::kGround:
-      if (byte == kEscape) {
+      if (byte == shared::kEscape) {
         Hold(byte);
         state_ = State::kEscape;
       } else if (byte == 0x7F) {
@@ -229,7 +230,7 @@ void KeyDecoder::Take(char byte, std::string& keys) {
         state_ = State::kSingleShift;
         return;
       }
-      if (Sequences().contains(std::string{kEscape, byte})) {
+      if (Sequences().contains(std::string{shared::kEscape, byte})) {
         Hold(byte);
         Complete(keys);
         return;
@@ -299,7 +300,7 @@ void KeyDecoder::Settle(std::string& keys) {
     return;
   }
   if (sequence_.size() == 1 && !too_long_) {
-    keys += kEscape;
+    keys += shared::kEscape;
     Reset();
     return;
   }

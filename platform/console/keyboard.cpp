@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/console/control_codes.h"
 #include "platform/files/program_exit.h"
+#include "shared/control_codes.h"
 
 namespace platform {
 
@@ -118,7 +118,7 @@ bool Keyboard::Append(const std::string& keys, bool put) {
       after_prefix = false;  // a scan code, whatever its value
     } else if (key == '\0') {
       after_prefix = true;
-    } else if (key == kCtrlC && break_handler_) {
+    } else if (key == shared::kCtrlC && break_handler_) {
       ctrl_c = true;
       continue;
     }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
-#include "platform/console/control_codes.h"
+#include "shared/control_codes.h"
 
 namespace platform {
 
@@ -64,16 +64,16 @@ std::string ReadConsoleLine() {
     auto byte = static_cast<unsigned char>(key);
     if (key == '\0') {
       keyboard.ReadKey();  // the scan code of an extended key
-    } else if (key == kCarriageReturn) {
+    } else if (key == shared::kCarriageReturn) {
       break;
-    } else if (key == kBackspace || key == kCtrlS) {
+    } else if (key == shared::kBackspace || key == shared::kCtrlS) {
       editor.RemoveLast();
-    } else if (key == kEscape || key == kCtrlA) {
+    } else if (key == shared::kEscape || key == shared::kCtrlA) {
       while (!editor.Line().empty()) editor.RemoveLast();
-    } else if (key == kCtrlD) {
+    } else if (key == shared::kCtrlD) {
       if (editor.Line().size() < previous_line.size())
         editor.Add(previous_line[editor.Line().size()]);
-    } else if (key == kCtrlF) {
+    } else if (key == shared::kCtrlF) {
       while (editor.Line().size() < previous_line.size() &&
              editor.Line().size() < kConsoleLineLength) {
         editor.Add(previous_line[editor.Line().size()]);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/console/control_codes.h"
 #include "shared/byte_runs.h"
+#include "shared/control_codes.h"
 
 namespace platform {
 
@@ -13,18 +13,16 @@ namespace {
 // The bytes that Write acts on instead of showing them.
 constexpr shared::ByteSet BuildActingBytes() {
   shared::ByteSet acting{};
-  for (char byte : {kBell, kBackspace, kLineFeed, kCarriageReturn}) {
+  for (char byte :
+       {shared::kBell, shared::kBackspace, shared::kLineFeed, shared::kCarriageReturn}) {
     acting[static_cast<uint8_t>(byte)] = true;
   }
   return acting;
 }
 
 constexpr shared::ByteSet kActingBytes = BuildActingBytes();
-// Every byte from here up is shown, whatever the writer; from kAboveActing up every byte is shown
-// when no writer stops at a control of its own.
-constexpr uint8_t kFirstPrintable = 0x20;
-constexpr uint8_t kAboveActing = kCarriageReturn + 1;
-constexpr shared::ByteSet kNoStops{};
+// Every byte from here up is shown.
+constexpr uint8_t kAboveActing = shared::kCarriageReturn + 1;
 
 bool Acts(char byte) {
   return kActingBytes[static_cast<uint8_t>(byte)];
@@ -75,25 +73,16 @@ void Screen::Write(char byte) {
 }
 
 void Screen::Write(std::string_view bytes) {
-  WriteUntil(bytes, kNoStops, kAboveActing);
-}
-
-size_t Screen::WriteUntil(std::string_view bytes, const shared::ByteSet& stops) {
-  return WriteUntil(bytes, stops, kFirstPrintable);
-}
-
-size_t Screen::WriteUntil(std::string_view bytes, const shared::ByteSet& stops, uint8_t limit) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    // The bytes up to the next one below `limit`, found eight bytes at a time, are shown; that
-    // one then acts, is shown or ends the write.
-    const size_t shown = shared::BytesAtOrAbove(bytes.substr(written), limit);
-    if (shown > 0) WriteShown(bytes.substr(written, shown));
-    written += shown;
-    if (written == bytes.size() || stops[static_cast<uint8_t>(bytes[written])]) break;
-    Write(bytes[written++]);
+  while (!bytes.empty()) {
+    // The bytes up to the next one that may act, found eight bytes at a time, are shown; that one
+    // then acts or is shown.
+    const size_t shown = shared::BytesAtOrAbove(bytes, kAboveActing);
+    if (shown > 0) WriteShown(bytes.substr(0, shown));
+    bytes.remove_prefix(shown);
+    if (bytes.empty()) return;
+    Write(bytes.front());
+    bytes.remove_prefix(1);
   }
-  return written;
 }
 
 void Screen::WriteShown(std::string_view bytes) {
@@ -115,16 +104,16 @@ void Screen::WriteShown(std::string_view bytes) {
 
 void Screen::Act(char byte) {
   switch (byte) {
-    case kBell:
+    case shared::kBell:
       ++bells_;
       break;
-    case kBackspace:
+    case shared::kBackspace:
       if (column_ > 1) --column_;
       break;
-    case kCarriageReturn:
+    case shared::kCarriageReturn:
       column_ = 1;
       break;
-    case kLineFeed:
+    case shared::kLineFeed:
       LineFeed();
       break;
   }

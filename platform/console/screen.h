@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shared/byte_runs.h"
-
 namespace platform {
 
 struct Cell {
@@ -56,9 +54,9 @@ class Screen {
   // the window's right edge (and scrolling at its bottom).
   void Write(char byte);
   void Write(std::string_view bytes);
-  // Write of the bytes up to the first one in `stops`, all of which are controls (below 20h); how
-  // many were written. For a writer that acts on a few controls itself, such as an emulation.
-  size_t WriteUntil(std::string_view bytes, const shared::ByteSet& stops);
+  // Write of bytes none of which acts (no BEL, BS, CR or LF), without looking at them: for a
+  // writer that has found its runs of text itself, such as an emulation.
+  void WriteShown(std::string_view bytes);
 
   // Fills the window with blanks in the current attribute; the cursor goes to its top left.
   void ClearWindow();
@@ -95,10 +93,6 @@ class Screen {
   void LineFeed();
   // What BEL, BS, CR and LF do.
   void Act(char byte);
-  // Write of bytes none of which acts, without looking at them.
-  void WriteShown(std::string_view bytes);
-  // WriteUntil, all of whose `stops` and acting bytes lie below `limit` (at most 80h).
-  size_t WriteUntil(std::string_view bytes, const shared::ByteSet& stops, uint8_t limit);
   // Fills columns left..right of an absolute row with blanks in the current attribute.
   void BlankRow(int row, int left, int right);
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/console/control_codes.h"
 #include "shared/ansi_colours.h"
+#include "shared/control_codes.h"
 #include "shared/cp437.h"
 
 namespace platform {
@@ -33,7 +33,7 @@ class Sequence {
     Add(static_cast<char>('0' + n % 10));
   }
   void AddIntroducer() {
-    Add(kEscape);
+    Add(shared::kEscape);
     Add('[');
   }
   size_t Size() const { return size_; }

@@ -244,6 +244,33 @@ TEST_F(LocalAnsiTest, OtherSequencesAreDroppedWholeAndTheTextAfterThemShows) {
   EXPECT_EQ(Screen().Attribute(), 0x02);
 }
 
+// Within a control sequence every byte up to its final one is a parameter byte: a control there
+// is not acted on, and a high byte or a control makes its parameter no number. After ESC alone, a
+// control (CAN and SUB too) or a high byte ends the sequence and is shown.
+TEST_F(LocalAnsiTest, ControlsAndHighBytesWithinAControlSequenceAreItsParameters) {
+  struct Case {
+    std::string input;
+    std::string row1;
+    int column, row;
+  };
+  const Case cases[] = {
+      {"ab\x1b[\r\n\b\a\tmcd", "abcd", 5, 1},
+      {"\x1b[3\r;4H", "", 4, 1},
+      {"\x1b[3\xC4;4H", "", 4, 1},
+      {"\x1b[3\x18;4H", "", 4, 1},
+      {"\x1b\x18x\x1b\x1a", "\x18x\x1a", 4, 1},
+      {"\x1b(\xC4", "\xC4", 2, 1},
+  };
+  for (const Case& c : cases) {
+    Start(1, 1);
+    LocalAnsiWrite(c.input);
+    EXPECT_EQ(Row(1), c.row1) << testing::PrintToString(c.input);
+    EXPECT_EQ(Column(), c.column) << testing::PrintToString(c.input);
+    EXPECT_EQ(RowOfCursor(), c.row) << testing::PrintToString(c.input);
+    EXPECT_EQ(Screen().TakeBells(), 0) << testing::PrintToString(c.input);
+  }
+}
+
 TEST_F(LocalAnsiTest, OverlongParametersAreBoundedAndTheSequenceStillEnds) {
   Start(1, 1);
   LocalAnsiWrite("\x1b[" + std::string(100000, '1'));

@@ -344,24 +344,24 @@ TEST(ScreenRuns, LongTextsWriteAsByteByByteInEveryWindow) {
   }
 }
 
-TEST(ScreenRuns, WriteUntilStopsBeforeTheFirstStopAndWritesTheRestAsWrite) {
-  shared::ByteSet stops{};
-  stops[0x1B] = stops['\t'] = true;
-  const std::string text = "one\r\ntwo\x01\x07three\x1b[1mfour\tfive";
-  Screen until;
-  Screen write = until;
-  EXPECT_EQ(until.WriteUntil(text, stops), text.find('\x1b'));
-  write.Write(text.substr(0, text.find('\x1b')));
-  EXPECT_EQ(until.WriteUntil(text.substr(text.find('m') + 1), stops), 4u);
-  write.Write("four");
-  EXPECT_EQ(until.WriteUntil("", stops), 0u);
-  for (int row = 1; row <= 3; ++row) {
+// A run of bytes that do not act (controls of no meaning to the screen, ESC, TAB and high bytes
+// among them) lands as Write puts it, wrapping at the window's edge and scrolling at its bottom.
+TEST(ScreenRuns, WriteShownPlacesTheBytesAsWriteDoes) {
+  std::string text;
+  while (text.size() < 400) text += "one\x01two\x1b[1m\tthree\xC4\xFF ";
+  Screen shown;
+  shown.SetWindow(3, 2, 12, 5);
+  shown.MoveCursor(4, 2);
+  Screen write = shown;
+  shown.WriteShown(text);
+  write.Write(text);
+  for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
-      ASSERT_EQ(until.At(column, row), write.At(column, row)) << column << "," << row;
+      ASSERT_EQ(shown.At(column, row), write.At(column, row)) << column << "," << row;
     }
   }
-  EXPECT_EQ(until.CursorColumn(), write.CursorColumn());
-  EXPECT_EQ(until.TakeBells(), 1);
+  EXPECT_EQ(shown.CursorColumn(), write.CursorColumn());
+  EXPECT_EQ(shown.CursorRow(), write.CursorRow());
 }
 
 TEST(ScreenBells, TakeBellsCountsAndResets) {

@@ -2,7 +2,7 @@
 // name.
 #pragma once
 
-namespace platform {
+namespace shared {
 
 inline constexpr char kCtrlA = 0x01;
 inline constexpr char kCtrlC = 0x03;
@@ -17,4 +17,4 @@ inline constexpr char kCarriageReturn = 0x0D;  // also the Enter key
 inline constexpr char kCtrlS = 0x13;
 inline constexpr char kEscape = 0x1B;
 
-}  // namespace platform
+}  // namespace shared
