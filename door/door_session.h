@@ -64,8 +64,8 @@ struct DoorSession {
   bool KeyPending = false;
   int16_t KeyPollCount = 0;
 
-  // Beyond the DOS door, for the BBSes of today: what the command line and the drop file say
-  // about the caller's line and the drop file's place.
+  // Beyond the fields of a DOS-era session, for the BBSes of today: what the command line and the
+  // drop file say about the caller's line and the drop file's place.
   std::optional<std::string> LineOption;      // "/C": where the caller is, as given (any case)
   std::optional<std::string> DropFileOption;  // "/F": the drop file's path, as given
   bool NodeOption = false;                    // "/N" was given: the drop file's node is not used

@@ -1,5 +1,5 @@
 // When the door's waits renew the status line (and with it test the time limit): every key check
-// of KeyWaiting, and in the key wait every 1000 looks at both sides, as the DOS door did, or once
+// of KeyWaiting, and in the key wait every 1000 looks at both sides (KeyPollCount), or once
 // a second has passed since the last renewal, whichever comes first. A wait sleeps no longer than
 // the next renewal, so an idle door wakes once a second to keep the minutes current and the time
 // limit on time. The line itself is drawn through a hook, since it is built on the writer; the
