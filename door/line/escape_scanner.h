@@ -23,6 +23,39 @@
 
 namespace door {
 
+// The byte classes of the grammar above.
+namespace escape_grammar {
+
+constexpr bool IsIntermediate(uint8_t byte) {
+  return byte >= 0x20 && byte <= 0x2F;
+}
+constexpr bool IsEscapeFinal(uint8_t byte) {
+  return byte >= 0x30 && byte <= 0x7E;
+}
+constexpr bool IsControlSequenceFinal(uint8_t byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+// The bytes the parameters of a control sequence run up to: a final byte, or ESC.
+constexpr shared::ByteSet BuildParameterStoppers() {
+  shared::ByteSet stoppers{};
+  for (int byte = 0; byte < 256; ++byte) {
+    stoppers[byte] = IsControlSequenceFinal(static_cast<uint8_t>(byte)) || byte == shared::kEscape;
+  }
+  return stoppers;
+}
+inline constexpr shared::ByteSet kParameterStoppers = BuildParameterStoppers();
+
+inline size_t ParameterRun(std::string_view bytes) {
+  size_t length = 0;
+  while (length < bytes.size() && !kParameterStoppers[static_cast<uint8_t>(bytes[length])]) {
+    ++length;
+  }
+  return length;
+}
+
+}  // namespace escape_grammar
+
 // A finished sequence. Its views hold only until the consumer's call returns.
 struct EscapeSequence {
   enum class Kind : uint8_t {
@@ -91,9 +124,12 @@ class EscapeScanner {
     size_t taken;
     bool finished;
   };
-  Step Follow(std::string_view bytes);
+  // Inlined into Scan: a door that sends a byte at a time follows each sequence a byte per call.
+  [[gnu::always_inline]] Step Follow(std::string_view bytes);
   // Keeps as much of `bytes` as kMaxCollected leaves room for.
-  void Collect(std::string_view bytes);
+  void Collect(std::string_view bytes) {
+    collected_.append(bytes.substr(0, kMaxCollected - collected_.size()));
+  }
   EscapeSequence Finished(char final_byte) const;
   // The length of a whole control sequence at the front of `bytes` (ESC, "[", at most
   // kMaxCollected parameter bytes, a final byte), or 0 when `bytes` holds none: read in place, it
@@ -103,6 +139,37 @@ class EscapeScanner {
   State state_ = State::kText;
   std::string collected_;
 };
+
+inline EscapeScanner::Step EscapeScanner::Follow(std::string_view bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const uint8_t byte = static_cast<uint8_t>(bytes[at]);
+    if (byte == shared::kEscape) {
+      // A new sequence; an unfinished one is dropped.
+      state_ = State::kEscape;
+      collected_.clear();
+      ++at;
+    } else if (state_ == State::kControlSequence) {
+      if (escape_grammar::IsControlSequenceFinal(byte)) return {at + 1, true};
+      const size_t run = escape_grammar::ParameterRun(bytes.substr(at));
+      Collect(bytes.substr(at, run));
+      at += run;
+    } else if (escape_grammar::IsIntermediate(byte)) {
+      Collect(bytes.substr(at, 1));
+      ++at;
+    } else if (byte == '[' && collected_.empty()) {
+      state_ = State::kControlSequence;
+      ++at;
+    } else if (escape_grammar::IsEscapeFinal(byte)) {
+      return {at + 1, true};
+    } else {
+      state_ = State::kText;
+      collected_.clear();
+      return {at, false};
+    }
+  }
+  return {at, false};
+}
 
 template <EscapeConsumer Consumer>
 void EscapeScanner::Scan(std::string_view bytes, Consumer& consumer) {
