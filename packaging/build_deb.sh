@@ -51,8 +51,15 @@ rm -rf "$work_dir"
 mkdir -p "$copy_dir"
 (
   cd "$source_dir"
+  # A build tree in the work tree that git does not ignore (`cmake -S . -B b`) is no part of the
+  # sources: its files change while a build or its tests run, and this copy may lie in it.
+  mapfile -d '' -t build_trees < <(git ls-files -z --others --exclude-standard -- '*CMakeCache.txt' |
+    while IFS= read -r -d '' cache; do printf '%s/\0' "$(dirname "$cache")"; done)
   git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' file; do
+      for tree in "${build_trees[@]}"; do
+        [[ $file == "$tree"* ]] && continue 2
+      done
       # A tracked file deleted in the work tree is not part of it.
       if [[ -e $file || -L $file ]]; then printf '%s\0' "$file"; fi
     done |
