@@ -1,7 +1,8 @@
 // Runs of bytes at memory speed: how far a text goes before its next control byte (or any byte
-// below a limit), or how far its printable ASCII goes, tested eight bytes at a time. The screen
-// acts only on controls, so everything up to the next one is shown text to it; a UTF-8 encoder
-// passes printable ASCII as it is. A set of bytes, for the controls a writer acts on.
+// below a limit), or how far its ASCII or printable ASCII goes, tested eight bytes at a time. The
+// screen acts only on controls, so everything up to the next one is shown text to it; a UTF-8
+// encoder passes printable ASCII as it is, and a decoder all of ASCII. A set of bytes, for the
+// controls a writer acts on.
 #pragma once
 
 #include <array>
@@ -50,6 +51,12 @@ inline size_t BytesAtOrAbove(std::string_view text, uint8_t limit) {
   // The high bit of each byte below the limit: its difference from the limit borrows.
   return UnmarkedRun(text,
                      [limit](uint64_t word) { return (word - kOnes * limit) & ~word & kHighBits; });
+}
+
+// How many bytes from the front of `text` are ASCII (below 80h).
+inline size_t AsciiRun(std::string_view text) {
+  using namespace byte_runs;
+  return UnmarkedRun(text, [](uint64_t word) { return word & kHighBits; });
 }
 
 // How many bytes from the front of `text` are printable ASCII (20h to 7Eh).

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "shared/byte_runs.h"
 #include "shared/cp437.h"
 
 namespace shared {
@@ -49,10 +50,9 @@ void Utf8Decoder::Decode(std::string_view bytes, std::string& out) {
   size_t at = 0;
   while (at < bytes.size()) {
     if (missing_ == 0) {
-      size_t end = at;
-      while (end < bytes.size() && static_cast<uint8_t>(bytes[end]) < 0x80) ++end;
-      out.append(bytes, at, end - at);
-      at = end;
+      const size_t run = AsciiRun(bytes.substr(at));
+      out.append(bytes, at, run);
+      at += run;
       if (at == bytes.size()) break;
       Start(static_cast<uint8_t>(bytes[at++]), out);
       continue;

@@ -25,6 +25,7 @@ TEST(ByteRunsTest, ARunEndsAtItsFirstStopByteWhereverItStands) {
        std::string("\x00\x1F\x0D\x1B", 4)},
       {"at or above 0Eh", [](std::string_view t) { return BytesAtOrAbove(t, 0x0E); },
        "\x0E\x1B\xFF", std::string("\x00\x0D\x07", 3)},
+      {"ASCII", AsciiRun, std::string("\x00\x1B\x7F a", 5), std::string("\x80\xC3\xFF", 3)},
       {"printable ASCII", PrintableAscii,
        "\x20\x7E"
        "a0",
